@@ -1,0 +1,70 @@
+// Base services: threads with a stack size, event semaphores, files with
+// share modes, the current directory, country information, code pages and
+// their double-byte tables, product paths, the hard-error switch.
+// Error results are the system's unsigned 16-bit codes (2 file not found,
+// 3 path not found, 5 access denied, 32 sharing violation, 112 disk full, ...).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// ---- Threads and event semaphores
+using ThreadEntry = void (*)(void* argument);
+// Starts a detached thread with at least `stackBytes` of stack; false when it cannot start.
+bool StartThread(ThreadEntry entry, void* argument, size_t stackBytes);
+// Test hook: when set and returning false, StartThread fails without starting.
+using ThreadStartHook = bool (*)();
+void SetThreadStartHook(ThreadStartHook hook);
+
+struct EventSem;
+EventSem* CreateEventSem();  // reset state
+void PostEventSem(EventSem* event);
+void WaitEventSem(EventSem* event);  // no time-out
+void CloseEventSem(EventSem* event);
+
+// ---- Code pages
+uint16_t ActiveCodePage();        // from the requester configuration, 437 by default
+void InitDbcsTables();            // lead-byte ranges of the active code page (932, 936, 949, 950)
+bool IsDbcsLeadByte(unsigned char byte);
+// Length in bytes of the character at `text` (2 for a lead byte followed by a non-zero byte).
+size_t CharLength(const char* text);
+std::string CodePageToUtf8(std::string_view text);
+std::string Utf8ToCodePage(std::string_view text);  // characters without a code point become '?'
+
+// ---- Country information, queried afresh on each call
+struct CountryInfo {
+    int32_t dateOrder = 1;     // 0 month-day-year, 1 day-month-year, 2 year-month-day
+    char dateSeparator = '.';
+    char timeSeparator = ':';
+    uint8_t clock = 1;         // 1 = 24-hour clock, else 12-hour
+};
+uint16_t QueryCountryInfo(CountryInfo& info);
+
+// ---- Paths and files
+// A system path ("\NWSPROG\CVTRAIL.INI", "D:\NWSROOT\...", "relative\name",
+// "/home/...") as a path of this machine: backslashes become slashes, a drive
+// letter resolves through the drive table of the requester configuration (an
+// unmapped drive gives the empty text), a path starting with a backslash is
+// absolute from the root, a relative one from the current directory.
+std::string ResolveSystemPath(std::string_view systemPath);
+uint16_t QueryCurrentDirectory(std::string& path);  // system form of this machine's directory
+uint16_t SetCurrentDirectory(std::string_view path);
+
+enum FileAccess : uint32_t { FILE_READ = 1, FILE_WRITE = 2, FILE_READWRITE = 3 };
+enum FileShare : uint32_t { SHARE_DENY_NONE = 0, SHARE_DENY_WRITE = 1, SHARE_DENY_READWRITE = 2 };
+enum FileOpenMode : uint32_t { OPEN_EXISTING = 1, CREATE_OR_REPLACE = 2 };
+using FileHandle = intptr_t;
+constexpr FileHandle kNoFile = -1;
+uint16_t OpenFile(std::string_view systemPath, FileOpenMode mode, FileAccess access,
+                  FileShare share, FileHandle& handle);
+uint16_t ReadFile(FileHandle file, void* buffer, size_t size, size_t& bytesRead);
+uint16_t WriteFile(FileHandle file, const void* buffer, size_t size, size_t& bytesWritten);
+uint16_t CloseFile(FileHandle file);
+// Writes a whole file through a temporary file in the same directory that
+// replaces the target only when every byte was written.
+uint16_t ReplaceFileContents(std::string_view systemPath, const void* data, size_t size);
+
+// ---- Hard-error pop-ups (nothing to switch on this platform)
+void SetHardErrors(bool enabled);

@@ -1,0 +1,34 @@
+// The requester configuration: which domain this station belongs to, its
+// computer name, the logged-on user, the product root, whether the requester
+// is started, the code page, country conventions and the drive table.
+// Found at $CORVID_REQUESTER_CONF, else $XDG_CONFIG_HOME/corvid/requester.conf
+// (~/.config/corvid/requester.conf); without one, the demo domain is created
+// under $XDG_DATA_HOME/corvid/demo (~/.local/share/corvid/demo) and used.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+struct RequesterConfig {
+    std::string path;          // the file it came from
+    bool started = true;
+    std::string computerName;  // bare, as written (the service reports it in capitals)
+    std::string userName;
+    std::string productRoot;
+    std::string domainDir;
+    uint16_t codePage = 437;
+    std::optional<int32_t> dateOrder;
+    std::optional<char> dateSeparator, timeSeparator;
+    std::optional<int32_t> clock;  // 12 or 24
+    std::map<char, std::string> drives;  // upper-case letter -> directory
+    bool valid = false;        // the file was read and its keys made sense
+};
+
+// The configuration as the file says now (re-read when the file changes).
+RequesterConfig CurrentRequesterConfig();
+// Where the configuration is looked for (does not create anything).
+std::string RequesterConfigPath();
+// Creates the demo domain when no configuration exists; returns false when it cannot.
+bool EnsureDemoDomain();

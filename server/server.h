@@ -1,0 +1,45 @@
+// Server preparation: the local station's names, the requester and service
+// checks, the user's privilege, the selected server and the window title.
+// Server names carry two leading backslashes; the empty text means this station.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/window/window.h"
+
+constexpr size_t kServerNameMax = 17;  // two backslashes and at most 15 characters
+constexpr size_t kUserNameMax = 35;
+constexpr size_t kTitlePatternMax = 58;
+
+extern std::string localComputerName;
+extern std::string userName;
+extern std::string productRoot;
+extern bool requesterStarted;
+extern bool localServerStarted;
+extern bool localAdministrator;
+extern std::string selectedServer;
+extern std::string requestedServer;
+extern std::string titlePattern;
+extern uint32_t taskListEntry;
+
+enum ServerPrivilege { PRIVILEGE_ACCEPTED, PRIVILEGE_REFUSED, PRIVILEGE_USER_NOT_FOUND };
+
+void CheckRequester();
+void PrepareLocalStation();
+void CheckStationServices();
+void CheckLocalPrivilege();
+void SelectLocalStation();
+uint16_t CheckServerName(std::string& target, const std::string& name);
+ServerPrivilege CheckServerPrivilege(const std::string& name);
+int SwitchToServer(const std::string& name);
+void ShowServerInTitle(const std::string& text);
+// Returns false when the program must end at once (ExitEarly).
+bool PrepareServerAtStart(int argumentCount, const char* firstArgument);
+// The name the reader threads and the log size dialog pass to the service:
+// "" when selectedServer equals localComputerName byte for byte.
+std::string ServiceTargetName();
+
+// Dialog procedures of this subsystem.
+MsgResult SERVDLGPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2);
+MsgResult LOGSIZEPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2);

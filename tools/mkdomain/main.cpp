@@ -1,0 +1,1 @@
+int main() { return 0; }  // replaced by the domain writer
