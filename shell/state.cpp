@@ -1,0 +1,19 @@
+#include "shell/state.h"
+
+#include "platform/window/recordview.h"
+
+int32_t LogKind = 0;
+const LogKindRoutines* kindRoutines = nullptr;
+ReadState readState;
+std::array<char, kTextBufferSize> textBuffer{};
+uint8_t sortMode = 0;
+RecordComparator currentComparator = nullptr;
+
+WinHandle frameWindow = nullptr;
+WinHandle mainWindow = nullptr;
+WinHandle recordView = nullptr;
+WinHandle menuBar = nullptr;
+WinHandle progressDialog = nullptr;
+int32_t lineHeight = 0;
+
+RecordStore* ViewStore() { return recordView ? RecordViewStore(recordView) : nullptr; }
