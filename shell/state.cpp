@@ -16,4 +16,9 @@ WinHandle menuBar = nullptr;
 WinHandle progressDialog = nullptr;
 int32_t lineHeight = 0;
 
-RecordStore* ViewStore() { return recordView ? RecordViewStore(recordView) : nullptr; }
+RecordStore* detachedStore = nullptr;
+
+RecordStore* ViewStore() {
+    if (detachedStore) return detachedStore;
+    return recordView ? RecordViewStore(recordView) : nullptr;
+}

@@ -95,5 +95,8 @@ extern WinHandle menuBar;
 extern WinHandle progressDialog;
 extern int32_t lineHeight;
 
-// The record store behind `recordView` (null before the view exists).
+// The record store behind `recordView` (null before the view exists), or the
+// detached store that tests, benchmarks and fuzz targets set to run decoders,
+// comparators and listing writers without any window.
 RecordStore* ViewStore();
+extern RecordStore* detachedStore;
