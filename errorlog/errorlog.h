@@ -2,6 +2,7 @@
 // message texts, hexadecimal dump, comparators, details and sort dialogs.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,10 +11,35 @@
 #include "platform/window/window.h"
 
 void ErrorReadThread(void* startBlock);
-uint16_t DecodeErrorBlock();  // the block in readState.readBuffer into the record view
+// Decodes the block in readState.readBuffer into the record view: 0, 8 when
+// memory runs out, or 2379 when it stopped at a damaged entry (the entries
+// before it are in the view).
+uint16_t DecodeErrorBlock();
+// Allocates and inserts readState.entryCount records and defines the columns
+// (normal form when `hasEntries`, else the empty form); 0, or 8 when memory runs out.
 uint16_t SetErrorColumns(bool hasEntries);
-RecordComparator ErrorComparatorFor(uint8_t sortMode);  // unknown code -> code 4
-// Hexadecimal dump of raw data: lines of 16 bytes, each ending with a line feed.
+// Index of the last column of the left pane of the split detail view ("Zeit").
+constexpr int32_t kErrorSplitLastColumn = 2;
+
+// Message text of an error code with up to nine insertions, from NWS.MSG,
+// else KRN001.MSG, else a single blank; cleaned, in textBuffer.
+void LookUpErrorMessage(uint16_t errorCode, const char* const* insertions, uint16_t insertionCount);
+// Explanation of an error code from NWSH.MSG, else KRN001H.MSG, else a single blank; cleaned.
+void LookUpErrorDescription(uint16_t errorCode, std::array<char, 1024>& buffer);
+
+// Hexadecimal dump of raw data (length 1 to 65535): lines of 16 bytes, each
+// "  " + "XX " per byte + 7 blanks + the 16 characters + line feed; a last
+// shorter line has the hexadecimal part only and no line feed.
 std::string FormatHexDump(const uint8_t* data, size_t length);
+
+// Comparison routines of the four sort orders (the user value is ignored).
+int CompareProgramOldest(const RecordHeader* a, const RecordHeader* b, void* user);  // code 1
+int CompareProgramNewest(const RecordHeader* a, const RecordHeader* b, void* user);  // code 2
+int CompareNewest(const RecordHeader* a, const RecordHeader* b, void* user);         // code 3
+int CompareOldest(const RecordHeader* a, const RecordHeader* b, void* user);         // code 4
+RecordComparator ErrorComparatorFor(uint8_t sortMode);                               // unknown code -> code 4
+
+// Details dialog 10001 (creation parameter: the record) and sort dialog 10021.
+bool ShowErrorDetails(WinHandle dialog, const RecordHeader* record);
 MsgResult ERRVIEWPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2);
 MsgResult ERRSORTPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2);

@@ -1,0 +1,57 @@
+// One row of faultview's record view: the view's record header followed by
+// the fields of one error entry, and the layout of an error entry as the
+// network service delivers it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/window/recordstore.h"
+
+struct ErrorRecord {
+    RecordHeader header;
+    uint16_t dataLength;      // number of raw data bytes
+    const char* programName;  // kept once per pass in the store's arena
+    RecordDate logDate;       // of timeStamp, universal time; 1.1.80 when it cannot be converted
+    RecordTime logTime;
+    const char* messageText;  // null when the entry has no message text
+    uint16_t errorCode;
+    uint32_t timeStamp;  // seconds since 1970 as read
+    union {
+        uint8_t bytes[4];     // dataLength 1 to 4: the data itself
+        const uint8_t* copy;  // dataLength above 4: the arena copy
+    } rawData;                // all zero when dataLength is 0
+};
+
+inline const ErrorRecord* AsErrorRecord(const RecordHeader* record) {
+    return reinterpret_cast<const ErrorRecord*>(record);
+}
+inline ErrorRecord* AsErrorRecord(RecordHeader* record) { return reinterpret_cast<ErrorRecord*>(record); }
+
+// The raw data bytes of a record (null when it has none).
+inline const uint8_t* ErrorRecordData(const ErrorRecord& record) {
+    if (record.dataLength == 0) return nullptr;
+    return record.dataLength <= 4 ? record.rawData.bytes : record.rawData.copy;
+}
+
+// Error entry layout: offsets of the fixed part, little-endian numbers.
+enum : uint32_t {
+    ENTRY_LENGTH = 0,
+    ENTRY_TIME = 4,
+    ENTRY_CODE = 8,
+    ENTRY_PROGRAM = 10,
+    ENTRY_PROGRAM_SIZE = 16,
+    ENTRY_DATA_OFFSET = 26,
+    ENTRY_STRING_COUNT = 28,
+    ENTRY_STRINGS = 30,
+    ENTRY_TRAILER_SIZE = 2,
+    ENTRY_MIN_LENGTH = 32  // fixed part and trailer
+};
+constexpr uint16_t kMaxInsertions = 9;
+
+inline uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t ReadU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
