@@ -15,6 +15,7 @@ WinHandle recordView = nullptr;
 WinHandle menuBar = nullptr;
 WinHandle progressDialog = nullptr;
 int32_t lineHeight = 0;
+RecordViewSettings viewSettings;
 
 RecordStore* detachedStore = nullptr;
 

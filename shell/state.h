@@ -9,6 +9,7 @@
 
 #include "platform/base/base.h"
 #include "platform/window/recordstore.h"
+#include "platform/window/recordview.h"
 #include "platform/window/window.h"
 #include "services/netapi.h"
 
@@ -94,6 +95,11 @@ extern WinHandle recordView;
 extern WinHandle menuBar;
 extern WinHandle progressDialog;
 extern int32_t lineHeight;
+// View settings applied to the record view when a pass ends. The kind's column
+// set-up marks the last column of the left pane (splitLastColumn) in the
+// normal form; ShowEmptyLog clears it.
+extern RecordViewSettings viewSettings;
+constexpr int32_t kSplitBarPosition = 200;
 
 // The record store behind `recordView` (null before the view exists), or the
 // detached store that tests, benchmarks and fuzz targets set to run decoders,

@@ -1,0 +1,188 @@
+// The main window: the client window of the frame. It owns the record view
+// and receives every message of the read protocol.
+#include <cstring>
+
+#include "shell/shell.h"
+#include "shell/state.h"
+
+namespace {
+constexpr uint16_t kRecordViewId = 50;
+
+void CloseProgressDialog() {
+    if (progressDialog) SendMsg(progressDialog, MSG_CLOSE);
+}
+
+void CreateTheRecordView(WinHandle window) {
+    lineHeight = DefaultFontLineHeight(window);
+    recordView = CreateRecordView(window, kRecordViewId, window);
+    if (!recordView) return;
+    const WinRect client = QueryWindowRect(window);
+    SetWindowRect(recordView, WinRect{0, 0, client.width, client.height});
+}
+
+// Enables the items of a pull-down that need entries in the log.
+void SetMenuState(uint16_t pullDown) {
+    const bool enable = !readState.logEmpty;
+    switch (pullDown) {
+    case 2:
+        SetMenuItemEnabled(4, enable);
+        SetMenuItemEnabled(5, enable);
+        break;
+    case 6:
+        SetMenuItemEnabled(7, enable);
+        break;
+    case 8:
+        SetMenuItemEnabled(9, enable);
+        break;
+    default:
+        break;
+    }
+}
+
+// UM_READMORE: a block waits in readBuffer and more data on the server.
+void EndOfBlock() {
+    uint16_t result = kindRoutines->decodeBlock();
+    if (result == NERR_LOG_DAMAGED) {
+        ShowErrorCode(result);
+        result = 0;
+    }
+    if (result == 0) {
+        PostMsg(mainWindow, UM_READLOG, OP_READNEXT);
+        return;
+    }
+    ShowErrorCode(result);
+    AbandonPass();
+}
+
+// UM_READDONE: the operation code in the low, the result in the high 16 bits.
+void EndOfPass(MsgParam p1) {
+    const uint16_t operation = static_cast<uint16_t>(p1 & 0xFFFF);
+    uint16_t result = static_cast<uint16_t>((p1 >> 16) & 0xFFFF);
+    if (result == NERR_LOG_DAMAGED) {
+        ShowErrorCode(result);
+        result = 0;
+    }
+    if (result == 0) {
+        if (operation == OP_READ || operation == OP_READNEXT) {
+            result = readState.logEmpty ? ShowEmptyLog() : kindRoutines->decodeBlock();
+        } else if (operation == OP_CLEAR) {
+            ShowEmptyLog();
+        }
+    }
+    ReleaseReadBuffer();
+
+    if (result == 0) {
+        if (progressDialog) SendMsg(progressDialog, UM_SHOWSORTING);
+        if (RecordStore* store = ViewStore()) {
+            store->Sort(currentComparator, nullptr);
+            if (RecordHeader* first = store->First())
+                store->SetEmphasis(first, EMPHASIS_SELECTED | EMPHASIS_CURSORED, true);
+        }
+        RecordViewSettings settings;
+        settings.detailWithTitles = true;
+        if (readState.logEmpty) {
+            settings.splitLastColumn = -1;
+            settings.splitBarPosition = 0;
+        } else {
+            settings.splitLastColumn = viewSettings.splitLastColumn;
+            settings.splitBarPosition = kSplitBarPosition;
+        }
+        if (recordView) {
+            RecordViewApplySettings(recordView, settings);
+            ShowWindow(recordView, true);
+        }
+    } else {
+        ShowErrorCode(result);
+        if (recordView) ShowWindow(recordView, false);
+        PostMsg(mainWindow, UM_RESETVIEW, 0);
+    }
+    if (recordView) InvalidateWindow(recordView);
+    CloseProgressDialog();
+    if (recordView) SetFocusWindow(recordView);
+}
+
+// UM_RESETVIEW: empties the view; a non-zero operation is started afterwards.
+void ResetView(MsgParam operation) {
+    FreeRecordTexts();
+    if (RecordStore* store = ViewStore()) {
+        store->RemoveAllRecords();
+        store->RemoveAllColumns();
+    }
+    if (operation != 0) PostMsg(mainWindow, UM_READLOG, operation);
+}
+}  // namespace
+
+// Record texts live in the record store's arena and go with RemoveAllRecords;
+// there is nothing to release record by record.
+void FreeRecordTexts() {}
+
+uint16_t ShowEmptyLog() {
+    readState.entryCount = 1;
+    const uint16_t result = kindRoutines->setColumns(false);
+    viewSettings.splitLastColumn = -1;
+    return result;
+}
+
+void AbandonPass() {
+    if (recordView) {
+        ShowWindow(recordView, false);
+        InvalidateWindow(recordView);
+    }
+    CloseProgressDialog();
+    if (recordView) SetFocusWindow(recordView);
+    ReleaseReadBuffer();
+    // No reader thread is left to put the pointer of the pass back.
+    SetPointer(readState.savedPointer);
+    PostMsg(mainWindow, UM_RESETVIEW, 0);
+}
+
+MsgResult CLIENTWNDPROC(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2) {
+    switch (msg) {
+    case MSG_CREATE:
+        mainWindow = window;
+        menuBar = FrameMenuBar(ParentOf(window));
+        return DefaultWindowProc(window, msg, p1, p2);
+    case UM_CREATEVIEW:
+        CreateTheRecordView(window);
+        return 0;
+    case MSG_SIZE:
+        if (recordView)
+            SetWindowRect(recordView, WinRect{0, 0, static_cast<int32_t>(p1), static_cast<int32_t>(p2)});
+        return DefaultWindowProc(window, msg, p1, p2);
+    case MSG_COMMAND:
+        DispatchCommand(window, static_cast<uint16_t>(p1 & 0xFFFF));
+        return 1;
+    case MSG_CONTROL:
+        if (((p1 >> 16) & 0xFFFF) == NOTIFY_RECORD_ENTER) {
+            SendMsg(window, MSG_COMMAND, 7, CMDSRC_OTHER);
+            return 1;
+        }
+        return DefaultWindowProc(window, msg, p1, p2);
+    case MSG_MENUOPEN:
+        SetMenuState(static_cast<uint16_t>(p1 & 0xFFFF));
+        return 0;
+    case MSG_MOUSEMOVE:
+        if (LogKind == LOGKIND_AUDIT) SetPointer(progressDialog ? POINTER_WAIT : POINTER_ARROW);
+        return DefaultWindowProc(window, msg, p1, p2);
+    case MSG_CLOSE:
+        FreeRecordTexts();
+        PostMsg(window, MSG_QUIT);
+        return 0;
+    case MSG_KEYSHELP:
+        return 24;
+    case UM_READLOG:
+        StartOperation(static_cast<uint16_t>(p1 & 0xFFFF));
+        return 1;
+    case UM_READMORE:
+        EndOfBlock();
+        return 1;
+    case UM_READDONE:
+        EndOfPass(p1);
+        return 1;
+    case UM_RESETVIEW:
+        ResetView(p1);
+        return 0;
+    default:
+        return DefaultWindowProc(window, msg, p1, p2);
+    }
+}

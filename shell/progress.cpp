@@ -1,0 +1,102 @@
+// The progress dialog of a read pass and the sort-wait dialog of the sort
+// dialogs; both on template 10140, without buttons.
+#include <array>
+#include <cstdio>
+
+#include "resources/resources.h"
+#include "shell/shell.h"
+#include "shell/state.h"
+
+namespace {
+constexpr uint16_t kProgressDialogId = 10140;
+constexpr uint16_t kStatusLineId = 10143;
+constexpr size_t kStatusTextSize = 256;  // 255 characters and the zero
+
+using StatusText = std::array<char, kStatusTextSize>;
+
+// Progress dialog state (one open at a time).
+StatusText countPattern{}, readingText{}, sortingText{};
+PointerKind progressPointer = POINTER_ARROW;
+
+// Sort-wait dialog state.
+PointerKind sortWaitPointer = POINTER_ARROW;
+
+void ShowCount(WinHandle dialog) {
+    StatusText text{};
+    // The whole count of the pass, also beyond 65535.
+    std::snprintf(text.data(), text.size(), countPattern.data(), static_cast<unsigned>(readState.progressCount));
+    SetControlText(dialog, kStatusLineId, text.data());
+}
+}  // namespace
+
+MsgResult TIMERDLGPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {
+    switch (msg) {
+    case MSG_INITDIALOG:
+        progressDialog = dialog;
+        progressPointer = CurrentPointer();
+        SetPointer(POINTER_WAIT);
+        DisableSystemClose(dialog);
+        LoadString(241, countPattern.data(), countPattern.size());
+        LoadString(239, readingText.data(), readingText.size());
+        LoadString(240, sortingText.data(), sortingText.size());
+        SetControlText(dialog, kStatusLineId, readingText.data());
+        CentreDialog(dialog);
+        SetFocusWindow(dialog);
+        return 1;
+    case UM_SHOWCOUNT:
+        ShowCount(dialog);
+        return 0;
+    case UM_SHOWREADING:
+        SetControlText(dialog, kStatusLineId, readingText.data());
+        return 0;
+    case UM_SHOWSORTING:
+        SetControlText(dialog, kStatusLineId, sortingText.data());
+        return 0;
+    case MSG_COMMAND:
+        // The cancel key must not end the dialog while the pass runs.
+        return 0;
+    case MSG_CLOSE:
+        DismissDialog(dialog, 1);
+        SetPointer(progressPointer);
+        progressDialog = nullptr;
+        return 0;
+    default:
+        return DefaultDialogProc(dialog, msg, p1, p2);
+    }
+}
+
+MsgResult SortWaitDialog(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {
+    switch (msg) {
+    case MSG_INITDIALOG: {
+        sortWaitPointer = CurrentPointer();
+        SetPointer(POINTER_WAIT);
+        DisableSystemClose(dialog);
+        StatusText text{};
+        LoadString(240, text.data(), text.size());
+        SetControlText(dialog, kStatusLineId, text.data());
+        CentreDialog(dialog);
+        // The sort starts once the dialog is up.
+        PostMsg(dialog, UM_SHOWSORTING);
+        return 1;
+    }
+    case UM_SHOWSORTING:
+        if (RecordStore* store = ViewStore()) store->Sort(currentComparator, nullptr);
+        SetPointer(sortWaitPointer);
+        DismissDialog(dialog, 1);
+        return 0;
+    case MSG_COMMAND:
+        // The cancel key must not end the dialog before the sort ran.
+        return 0;
+    case MSG_CLOSE:
+        SetPointer(sortWaitPointer);
+        DismissDialog(dialog, 1);
+        return 0;
+    default:
+        return DefaultDialogProc(dialog, msg, p1, p2);
+    }
+}
+
+void RunSortWaitDialog(WinHandle owner) {
+    if (const DialogTemplate* dialog = FindDialogTemplate(kProgressDialogId))
+        RunDialog(owner, *dialog, SortWaitDialog);
+}

@@ -1,0 +1,103 @@
+// Start-up and shut-down of both viewers: window system, frame window,
+// settings file, task-list entry, help, requester wait, server preparation,
+// message loop.
+#include "platform/base/base.h"
+#include "resources/resources.h"
+#include "server/server.h"
+#include "shell/shell.h"
+#include "shell/state.h"
+
+namespace {
+// Takes down what the start-up built, in reverse order; the settings file is
+// not written here.
+int TakeDown() {
+    EndHelp();
+    if (frameWindow) DestroyWindow(frameWindow);
+    frameWindow = nullptr;
+    mainWindow = nullptr;
+    recordView = nullptr;
+    menuBar = nullptr;
+    progressDialog = nullptr;
+    EndWindowSystem();
+    return 0;
+}
+
+// The end of a start that cannot go on: help, windows and the window
+// system are taken down; the settings file stays as it was.
+int ExitEarly() { return TakeDown(); }
+}  // namespace
+
+int StartViewer(int argc, char** argv) {
+    const LogKindRoutines& kind = *kindRoutines;
+    LogKind = kind.logKind;
+    sortMode = kind.defaultSortMode;
+    currentComparator = kind.comparatorForSortMode(sortMode);
+
+    if (!InitWindowSystem(argc, argv)) return 0;
+    InitDbcsTables();
+
+    titlePattern = CopyBounded(LoadString(kind.titlePatternId), kTitlePatternMax);
+    const std::string plainTitle = CopyBounded(LoadString(kind.plainTitleId), kTitlePatternMax);
+
+    RegisterFrameResources(FrameResources{kind.resourceId, FindMenuBar(kind.resourceId),
+                                          FindAcceleratorTable(kind.resourceId),
+                                          FindIconXpm(kind.resourceId)});
+    FrameSpec spec;
+    spec.title = plainTitle.c_str();
+    spec.resourceId = kind.resourceId;
+    spec.clientProc = CLIENTWNDPROC;
+    spec.className = kind.windowClass;
+    mainWindow = nullptr;
+    frameWindow = CreateFrameWindow(spec, &mainWindow);
+    if (!frameWindow || !mainWindow) {
+        EndWindowSystem();
+        frameWindow = mainWindow = nullptr;
+        return 0;
+    }
+
+    CheckRequester();
+
+    ViewerGeometry geometry = DefaultGeometry(QuerySystemValue(SV_SCREEN_WIDTH),
+                                              QuerySystemValue(SV_SCREEN_HEIGHT));
+    // Composed once: later changes of productRoot do not move the file.
+    settingsPath = ComposeSettingsPath(productRoot, kind.settingsFileName);
+    uint8_t savedMode = sortMode;
+    if (ReadSettingsFile(settingsPath, savedMode, geometry)) {
+        // An unknown code selects the default order but is kept as read.
+        sortMode = savedMode;
+        currentComparator = kind.comparatorForSortMode(sortMode);
+    }
+
+    SetWindowRect(frameWindow, WinRect{static_cast<int32_t>(geometry.x), static_cast<int32_t>(geometry.y),
+                                       static_cast<int32_t>(geometry.width),
+                                       static_cast<int32_t>(geometry.height)});
+    ShowWindow(frameWindow, true);
+    ActivateWindow(frameWindow);
+
+    taskListEntry = AddTaskListEntry(frameWindow, plainTitle);
+    PostMsg(mainWindow, UM_CREATEVIEW);
+    StartHelp();
+
+    if (kind.requesterWaitLoop) {
+        while (!requesterStarted) {
+            const uint32_t answer = ShowMessage(LoadString(364), 365, 129, STYLE_YESNO);
+            if (answer == MBID_NO) return ExitEarly();
+            CheckRequester();
+        }
+    }
+
+    SetHardErrors(false);
+    if (!PrepareServerAtStart(argc - 1, argc > 1 ? argv[1] : nullptr)) {
+        SetHardErrors(true);
+        return ExitEarly();
+    }
+
+    RunMessageLoop();
+
+    const WinRect frame = QueryWindowRect(frameWindow);
+    WriteSettingsFile(settingsPath, sortMode,
+                      ViewerGeometry{static_cast<uint32_t>(frame.x), static_cast<uint32_t>(frame.y),
+                                     static_cast<uint32_t>(frame.width), static_cast<uint32_t>(frame.height)});
+    SetHardErrors(true);
+    return TakeDown();
+}
