@@ -1,0 +1,91 @@
+// The program's help instance, help requests, and the About dialog.
+#include "resources/resources.h"
+#include "server/server.h"
+#include "shell/shell.h"
+#include "shell/state.h"
+
+HelpInstance helpInstance = nullptr;
+std::string helpLibraryUsed;
+
+namespace {
+constexpr uint16_t kHelpTableId = 20;
+constexpr size_t kHelpTitleMax = 49;
+constexpr size_t kLibraryPathMax = 255;  // a path buffer of 256 characters
+constexpr const char* kLibraryName = "CVLOGH.HLP";
+constexpr const char* kLibraryInProduct = "\\NWSPROG\\CVLOGH.HLP";
+constexpr const char* kLibraryOnDrive = ":\\NWSROOT\\NWSPROG\\CVLOGH.HLP";
+
+// Help in a message box: the panel of the box's help id (help table 20 has a
+// row for every box id).
+void ShowMessageBoxHelp(uint16_t helpId) {
+    if (helpInstance) HelpShowExtended(helpInstance, helpId);
+}
+
+void EnableHelpItems(bool enable) {
+    for (uint16_t item = 15; item <= 18; ++item) SetMenuItemEnabled(item, enable);
+}
+}  // namespace
+
+std::vector<std::string> HelpLibraryCandidates(const std::string& root) {
+    std::vector<std::string> names;
+    const std::string inProduct = root + kLibraryInProduct;
+    // A product root too long for the path buffer gives no candidate.
+    if (inProduct.size() <= kLibraryPathMax) names.push_back(inProduct);
+    names.push_back(kLibraryName);
+    for (char drive = 'C'; drive <= 'Z'; ++drive) names.push_back(std::string(1, drive) + kLibraryOnDrive);
+    return names;
+}
+
+void StartHelp() {
+    HelpInstanceSpec spec;
+    spec.table = FindHelpTable(kHelpTableId);
+    spec.windowTitle = CopyBounded(LoadString(200), kHelpTitleMax);
+    helpLibraryUsed.clear();
+    for (const std::string& library : HelpLibraryCandidates(productRoot)) {
+        spec.library = library;
+        helpInstance = CreateHelpInstance(spec);
+        if (helpInstance) {
+            helpLibraryUsed = library;
+            break;
+        }
+    }
+    if (helpInstance && !AssociateHelpInstance(helpInstance, frameWindow)) {
+        DestroyHelpInstance(helpInstance);
+        helpInstance = nullptr;
+        helpLibraryUsed.clear();
+    }
+    if (helpInstance) {
+        SetMessageBoxHelpHook(ShowMessageBoxHelp);
+        EnableHelpItems(true);
+    } else {
+        EnableHelpItems(false);
+        ShowMessage(LoadString(238), 237, 0, STYLE_PLAIN_WARNING);
+    }
+}
+
+void EndHelp() {
+    if (!helpInstance) return;
+    SetMessageBoxHelpHook(nullptr);
+    DestroyHelpInstance(helpInstance);
+    helpInstance = nullptr;
+}
+
+void ShowHelpPanel(uint16_t panel) {
+    if (helpInstance) HelpShowPanel(helpInstance, panel);
+}
+
+MsgResult ABOUTDLGPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {
+    switch (msg) {
+    case MSG_INITDIALOG:
+        CentreDialog(dialog);
+        return 0;
+    case MSG_COMMAND:
+        DismissDialog(dialog, 1);
+        return 0;
+    case MSG_CLOSE:
+        DismissDialog(dialog, 0);
+        return 0;
+    default:
+        return DefaultDialogProc(dialog, msg, p1, p2);
+    }
+}
