@@ -43,3 +43,13 @@ std::string ServiceTargetName();
 // Dialog procedures of this subsystem.
 MsgResult SERVDLGPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2);
 MsgResult LOGSIZEPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2);
+
+// Server selection dialog: fills list 10077 with the servers of the domain and
+// the local-station row; false when the list cannot be filled (box shown).
+bool FillServerList(WinHandle dialog);
+// Draws one row of the server list in two columns; always reports it drawn.
+MsgResult DrawServerItem(const DrawItemRequest& request);
+// A decimal text as the standard library converts it to an integer: leading
+// white space, one optional sign, the digits up to the first other character;
+// 0 without digits.
+int32_t DecimalTextValue(const std::string& text);

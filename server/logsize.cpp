@@ -1,0 +1,124 @@
+// The log size dialog: shows and changes the maximum size in kilobytes of the
+// log the program displays: the audit log size of a server in trailview, the
+// error log size of a station in faultview.
+#include <string>
+
+#include "resources/resources.h"
+#include "server/server.h"
+#include "services/netapi.h"
+#include "shell/shell.h"
+#include "shell/state.h"
+
+namespace {
+
+enum : uint16_t { ID_LOGSIZE = 10045, ID_OK = 10046 };
+constexpr uint16_t kSizeFieldLimit = 5;
+constexpr uint16_t kRangeTitleId = 247;  // "Größe nicht im gültigen Bereich"
+
+// What differs between the two programs.
+struct LogSizeKind {
+    uint32_t minimum, maximum;
+    uint16_t rangeTextId, rangeHelpId, helpPanel;
+};
+constexpr LogSizeKind kAuditLogSize{1, 65535, 366, 131, 55};
+constexpr LogSizeKind kErrorLogSize{2, 32767, 290, 127, 54};
+
+const LogSizeKind& CurrentKind() { return LogKind == LOGKIND_AUDIT ? kAuditLogSize : kErrorLogSize; }
+
+// The station whose setting is read and written: empty for the local station.
+std::string sizeTarget;
+
+// Reads the maximum log size from sizeTarget; the result code, with the size
+// when it is one the program accepts.
+NetResult ReadLogSize(uint16_t& size) {
+    if (LogKind == LOGKIND_AUDIT) {
+        ServerInfo info;
+        const NetResult result = NetServerGetInfo(sizeTarget.c_str(), 2, 134, info);
+        size = info.maxAuditLogKB;
+        return result == ERR_MORE_DATA ? NetResult{NERR_OK} : result;
+    }
+    WorkstationInfo info;
+    const NetResult result = NetWorkstationGetInfo(sizeTarget.c_str(), 0, 511, info);
+    size = info.maxErrorLogKB;
+    return result;
+}
+
+NetResult WriteLogSize(uint16_t size) {
+    if (LogKind == LOGKIND_AUDIT) return NetServerSetInfo(sizeTarget.c_str(), 2, SERVER_SETTING_MAXAUDITLOG, size);
+    return NetWorkstationSetInfo(sizeTarget.c_str(), 0, WKSTA_SETTING_MAXERRORLOG, size);
+}
+
+void StartLogSizeDialog(WinHandle dialog) {
+    const PointerKind saved = CurrentPointer();
+    SetPointer(POINTER_WAIT);
+    sizeTarget = CopyBounded(ServiceTargetName(), kServerNameMax);
+    uint16_t size = 0;
+    if (const NetResult result = ReadLogSize(size); result != NERR_OK) {
+        ShowErrorCode(result);
+        SetPointer(saved);
+        DismissDialog(dialog, 0);
+        return;
+    }
+    SetControlText(dialog, ID_LOGSIZE, std::to_string(size));
+    SetTextLimit(dialog, ID_LOGSIZE, kSizeFieldLimit);
+    CentreDialog(dialog);
+    SetPointer(saved);
+}
+
+void ChangeLogSize(WinHandle dialog) {
+    const PointerKind remembered = CurrentPointer();
+    SetPointer(POINTER_WAIT);
+    const LogSizeKind& kind = CurrentKind();
+    const auto size = static_cast<uint32_t>(DecimalTextValue(ControlText(dialog, ID_LOGSIZE)));
+    if (size < kind.minimum || size > kind.maximum) {
+        ShowMessage(LoadString(kind.rangeTextId), kRangeTitleId, kind.rangeHelpId, STYLE_WARNING);
+        SetPointer(remembered);
+        return;
+    }
+    const NetResult result = WriteLogSize(static_cast<uint16_t>(size));
+    SetPointer(remembered);
+    if (result != NERR_OK) ShowErrorCode(result);
+    DismissDialog(dialog, 1);
+}
+
+}  // namespace
+
+int32_t DecimalTextValue(const std::string& text) {
+    size_t i = 0;
+    auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (i < text.size() && isSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > INT32_MAX) value = INT32_MAX + int64_t{1};  // kept in range, the sign still applies
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+MsgResult LOGSIZEPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {
+    switch (msg) {
+        case MSG_INITDIALOG:
+            StartLogSizeDialog(dialog);
+            return 0;
+        case MSG_COMMAND:
+            if (static_cast<uint16_t>(p1) == ID_OK) {
+                ChangeLogSize(dialog);
+            } else {
+                DismissDialog(dialog, 0);  // Cancel and every other command
+            }
+            return 0;
+        case MSG_CLOSE:
+            DismissDialog(dialog, 0);
+            return 0;
+        case MSG_HELP:
+            ShowHelpPanel(CurrentKind().helpPanel);
+            return 0;
+        default:
+            return DefaultDialogProc(dialog, msg, p1, p2);
+    }
+}
