@@ -1,0 +1,162 @@
+#include "platform/msgfile/msgfile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/base/base.h"
+#include "platform/msgfile/msgparse.h"
+
+#ifndef CORVID_INSTALL_DATA_DIR
+#define CORVID_INSTALL_DATA_DIR "/usr/local/share/corvid"
+#endif
+
+namespace {
+
+constexpr size_t kMaxNameLength = 255;
+
+// One message file as parsed, with its texts in each code page asked for so far.
+struct LoadedFile {
+    MessageTable utf8;
+    std::vector<std::pair<uint16_t, std::unique_ptr<MessageTable>>> byCodePage;
+};
+
+// Files are keyed by their bare name; a file that cannot be found or read is
+// not remembered, so that it is tried again on the next lookup. Tables are
+// never freed while the process runs: lookups use them outside the lock.
+struct Registry {
+    std::mutex mutex;
+    std::string directory;  // test hook; empty = default search
+    std::map<std::string, std::unique_ptr<LoadedFile>, std::less<>> files;
+    std::vector<std::unique_ptr<LoadedFile>> retired;
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+std::vector<std::string> DefaultDirectories() {
+    std::vector<std::string> directories;
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) directories.push_back((program.parent_path() / ".." / "share" / "corvid").string());
+    directories.emplace_back(CORVID_INSTALL_DATA_DIR);
+    return directories;
+}
+
+// Reads a whole file: 0, 2 when it does not exist, 5 when access is denied, 30 otherwise.
+uint16_t ReadWholeFile(const std::string& path, std::string& content) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return MSGFILE_FILE_NOT_FOUND;
+        return errno == EACCES ? 5 : MSGFILE_READ_FAULT;
+    }
+    content.clear();
+    char chunk[65536];
+    uint16_t result = 0;
+    while (true) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            result = errno == EISDIR ? MSGFILE_FILE_NOT_FOUND : MSGFILE_READ_FAULT;
+            break;
+        }
+        if (got == 0) break;
+        content.append(chunk, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return result;
+}
+
+// Finds, reads and parses a file. Called with the registry locked.
+uint16_t LoadFile(Registry& registry, std::string_view name, LoadedFile*& loaded) {
+    static const std::vector<std::string> defaults = DefaultDirectories();
+    const std::vector<std::string> hook{registry.directory};
+    const std::vector<std::string>& directories = registry.directory.empty() ? defaults : hook;
+    uint16_t result = MSGFILE_FILE_NOT_FOUND;
+    std::string content;
+    for (const std::string& directory : directories) {
+        result = ReadWholeFile(directory + "/" + std::string(name), content);
+        if (result != MSGFILE_FILE_NOT_FOUND) break;
+    }
+    if (result) return result;
+    auto file = std::make_unique<LoadedFile>();
+    // A file that is not valid stays remembered as empty: it is not parsed again.
+    const uint16_t parsed = ParseMessageFile(content, file->utf8);
+    loaded = registry.files.emplace(std::string(name), std::move(file)).first->second.get();
+    return parsed;
+}
+
+// The table of `name` in the active code page, or an error code.
+uint16_t TableFor(std::string_view name, const MessageTable*& table) {
+    const uint16_t codePage = ActiveCodePage();
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    LoadedFile* loaded = nullptr;
+    const auto it = registry.files.find(name);
+    if (it != registry.files.end()) {
+        loaded = it->second.get();
+    } else if (const uint16_t result = LoadFile(registry, name, loaded)) {
+        return result;
+    }
+    if (loaded->utf8.firstPiece.empty()) return MSGFILE_BAD_FORMAT;
+    for (const auto& [page, converted] : loaded->byCodePage) {
+        if (page == codePage) {
+            table = converted.get();
+            return 0;
+        }
+    }
+    auto converted = std::make_unique<MessageTable>(ConvertMessageTable(
+        loaded->utf8, [](std::string_view text) { return Utf8ToCodePage(text); }));
+    table = converted.get();
+    loaded->byCodePage.emplace_back(codePage, std::move(converted));
+    return 0;
+}
+
+// A bare file name: no directory part, not "." or "..".
+bool IsBareName(const char* fileName) {
+    if (!fileName || !*fileName) return false;
+    const std::string_view name(fileName, strnlen(fileName, kMaxNameLength + 1));
+    if (name.size() > kMaxNameLength || name == "." || name == "..") return false;
+    return name.find_first_of("/\\") == std::string_view::npos;
+}
+
+}  // namespace
+
+uint16_t LookUpMessageText(const char* const* insertions, uint16_t insertionCount, char* buffer,
+                           size_t capacity, uint16_t number, const char* fileName, size_t* textLength) {
+    if (textLength) *textLength = 0;
+    if (insertionCount > 9 || (insertionCount && !insertions) || !buffer || !IsBareName(fileName)) {
+        return MSGFILE_BAD_PARAMETER;
+    }
+    const MessageTable* table = nullptr;
+    if (const uint16_t result = TableFor(fileName, table)) return result;
+    const ptrdiff_t index = table->Find(number);
+    if (index < 0) return MSGFILE_NOT_FOUND;
+    return FillMessage(*table, index, insertions, insertionCount, buffer, capacity, textLength);
+}
+
+uint16_t ListMessageNumbers(const char* fileName, std::vector<uint16_t>& numbers) {
+    numbers.clear();
+    if (!IsBareName(fileName)) return MSGFILE_BAD_PARAMETER;
+    const MessageTable* table = nullptr;
+    if (const uint16_t result = TableFor(fileName, table)) return result;
+    numbers = table->numbers;
+    return 0;
+}
+
+void SetMessageFileDirectory(const std::string& path) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    if (path == registry.directory) return;
+    registry.directory = path;
+    for (auto& [name, file] : registry.files) registry.retired.push_back(std::move(file));
+    registry.files.clear();
+}
