@@ -2,14 +2,64 @@
 // presentation, comparators, details and sort dialogs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "audit/record.h"
 #include "platform/window/recordstore.h"
 #include "platform/window/window.h"
 
+// ---- Reading and decoding
 void AuditReadThread(void* startBlock);
-uint16_t DecodeAuditBlock();  // the block in readState.readBuffer into the record view
+// Decodes the block in readState.readBuffer (readState.bytesRead bytes) into
+// the record view: 0, 8 when memory runs out, or 2379 when it stopped at a
+// damaged entry (the entries before it are in the view).
+uint16_t DecodeAuditBlock();
+// Allocates and inserts readState.entryCount records and defines the columns
+// (normal form when `hasEntries`, else the empty form); 0, or 8 when memory runs out.
 uint16_t SetAuditColumns(bool hasEntries);
+// Index of the last column of the left pane of the split detail view ("Datum").
+constexpr int32_t kAuditSplitLastColumn = 3;
+// Date and time of day of a time stamp in universal time; false from 2147483648 on.
+bool BreakDownAuditTime(uint32_t timeStamp, RecordDate& date, RecordTime& time);
+
+// ---- Presentation
+// Sets eventText and description of a record whose time, type, user ID and
+// workstation are set, from its entry (`entryLength` bytes, header included);
+// 0, or 8 when memory runs out. Called in read order while a pass runs.
+uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entry, uint32_t entryLength);
+// The duration text of an ending record (logoff, connection stopped, close,
+// network logoff); also puts it into the description of its start record.
+void AppendDuration(AuditRecord* record, char* buffer, size_t size);
+// Letters of the permission bits 0-14 ("RWCXDAP" and blanks), up to the last set bit.
+void PermissionLetters(uint16_t permissions, char* buffer, size_t size);
+// Forgets the start records of the pass; the decoder calls it for the first
+// block, and callers of DescribeAuditEntry outside a pass before reusing a store.
+void ResetAuditPass();
+
+// ---- Sorting
+// Folded comparison of two texts as the comparators make it (null = empty text).
+int CompareAuditTexts(const char* a, const char* b);
+int CompareAuditUserOldest(const RecordHeader* a, const RecordHeader* b, void* user);       // 1
+int CompareAuditUserEventOldest(const RecordHeader* a, const RecordHeader* b, void* user);  // 11
+int CompareAuditEventOldest(const RecordHeader* a, const RecordHeader* b, void* user);      // 12
+int CompareAuditOldest(const RecordHeader* a, const RecordHeader* b, void* user);           // 13
+int CompareAuditUserNewest(const RecordHeader* a, const RecordHeader* b, void* user);       // 2
+int CompareAuditUserEventNewest(const RecordHeader* a, const RecordHeader* b, void* user);  // 21
+int CompareAuditEventNewest(const RecordHeader* a, const RecordHeader* b, void* user);      // 22
+int CompareAuditNewest(const RecordHeader* a, const RecordHeader* b, void* user);           // 23
 RecordComparator AuditComparatorFor(uint8_t sortMode);  // unknown code -> code 13
+
+// The sort dialog's controls and the sort code they stand for.
+struct AuditSortChoice {
+    bool oldestFirst = true;
+    bool byUser = false;
+    bool byEvent = false;
+};
+AuditSortChoice AuditSortChoiceFor(uint8_t sortMode);  // unknown code -> as 13
+uint8_t AuditSortModeFor(const AuditSortChoice& choice);
+
+// ---- Dialogs: details 10101 (creation parameter: the record) and sort 10121.
+void FillAuditDetails(const AuditRecord* record, WinHandle dialog);
 MsgResult AUDVIEWPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2);
 MsgResult AUDSORTPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2);

@@ -1,0 +1,105 @@
+// The eight comparison routines of the sort orders: optional grouping by user
+// ID and by event name (ascending, letters A-Z folded), then the time stamp,
+// oldest or newest first.
+#include "audit/audit.h"
+#include "platform/base/base.h"
+
+namespace {
+// Lower case for A-Z only.
+inline unsigned Fold(unsigned c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+// The first byte of a double-byte character (lead bytes lie above 0x80 in
+// every double-byte code page).
+inline bool StartsDoubleByte(const unsigned char* p) { return p[0] >= 0x80 && p[1] && IsDbcsLeadByte(p[0]); }
+
+inline int Sign(unsigned a, unsigned b) { return a < b ? -1 : 1; }
+
+// Compares two texts without regard to the case of A-Z; the bytes of a
+// double-byte character compare as they are. Null compares as the empty text.
+int CompareFolded(const char* first, const char* second) {
+    const auto* a = reinterpret_cast<const unsigned char*>(first ? first : "");
+    const auto* b = reinterpret_cast<const unsigned char*>(second ? second : "");
+    if (a == b) return 0;
+    while (true) {
+        const bool doubleA = StartsDoubleByte(a);
+        const bool doubleB = StartsDoubleByte(b);
+        const unsigned ca = doubleA ? a[0] : Fold(a[0]);
+        const unsigned cb = doubleB ? b[0] : Fold(b[0]);
+        if (ca != cb) return Sign(ca, cb);
+        if (ca == 0) return 0;
+        ++a;
+        ++b;
+        if (doubleA && doubleB) {
+            if (*a != *b) return Sign(*a, *b);
+            ++a;
+            ++b;
+        }
+    }
+}
+
+inline int CompareTimes(const AuditRecord* a, const AuditRecord* b) {
+    if (a->timeStamp == b->timeStamp) return 0;
+    return a->timeStamp < b->timeStamp ? -1 : 1;
+}
+
+template <bool byUser, bool byEvent, bool newestFirst>
+int CompareBy(const RecordHeader* first, const RecordHeader* second, void*) {
+    const AuditRecord* a = AsAuditRecord(first);
+    const AuditRecord* b = AsAuditRecord(second);
+    if constexpr (byUser) {
+        if (const int order = CompareFolded(a->userIdText, b->userIdText)) return order;
+    }
+    if constexpr (byEvent) {
+        if (const int order = CompareFolded(a->eventText, b->eventText)) return order;
+    }
+    return newestFirst ? -CompareTimes(a, b) : CompareTimes(a, b);
+}
+}  // namespace
+
+int CompareAuditTexts(const char* a, const char* b) { return CompareFolded(a, b); }
+
+int CompareAuditUserOldest(const RecordHeader* a, const RecordHeader* b, void* u) {
+    return CompareBy<true, false, false>(a, b, u);
+}
+int CompareAuditUserEventOldest(const RecordHeader* a, const RecordHeader* b, void* u) {
+    return CompareBy<true, true, false>(a, b, u);
+}
+int CompareAuditEventOldest(const RecordHeader* a, const RecordHeader* b, void* u) {
+    return CompareBy<false, true, false>(a, b, u);
+}
+int CompareAuditOldest(const RecordHeader* a, const RecordHeader* b, void* u) {
+    return CompareBy<false, false, false>(a, b, u);
+}
+int CompareAuditUserNewest(const RecordHeader* a, const RecordHeader* b, void* u) {
+    return CompareBy<true, false, true>(a, b, u);
+}
+int CompareAuditUserEventNewest(const RecordHeader* a, const RecordHeader* b, void* u) {
+    return CompareBy<true, true, true>(a, b, u);
+}
+int CompareAuditEventNewest(const RecordHeader* a, const RecordHeader* b, void* u) {
+    return CompareBy<false, true, true>(a, b, u);
+}
+int CompareAuditNewest(const RecordHeader* a, const RecordHeader* b, void* u) {
+    return CompareBy<false, false, true>(a, b, u);
+}
+
+RecordComparator AuditComparatorFor(uint8_t sortMode) {
+    switch (sortMode) {
+        case 1:
+            return CompareAuditUserOldest;
+        case 11:
+            return CompareAuditUserEventOldest;
+        case 12:
+            return CompareAuditEventOldest;
+        case 2:
+            return CompareAuditUserNewest;
+        case 21:
+            return CompareAuditUserEventNewest;
+        case 22:
+            return CompareAuditEventNewest;
+        case 23:
+            return CompareAuditNewest;
+        default:
+            return CompareAuditOldest;  // 13, and any code not in the table
+    }
+}

@@ -1,0 +1,224 @@
+// Event name and description of an audit entry: a message of NWS.MSG chosen
+// by the entry's type and code, permission letters for accesses, the
+// unknown-type text, and durations for events that end an earlier one.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "audit/audit.h"
+#include "audit/entry.h"
+#include "audit/pass.h"
+#include "audit/texts.h"
+#include "platform/base/base.h"
+#include "services/msglookup.h"
+#include "shell/shell.h"
+#include "shell/state.h"
+
+namespace {
+constexpr size_t kLookupCapacity = 255;
+constexpr size_t kDescriptionRoom = 1020;  // of textBuffer, terminating zero included
+constexpr size_t kDurationBufferSize = 256;
+constexpr uint32_t kNoMessage = 0;
+const char* const kMessageFile = "NWS.MSG";
+
+// Looks a code up in a type's list of {code, message} pairs.
+template <size_t N>
+uint32_t Listed(const std::array<std::array<uint16_t, 2>, N>& table, bool present, uint16_t code) {
+    if (!present) return kNoMessage;
+    for (const auto& row : table) {
+        if (row[0] == code) return row[1];
+    }
+    return kNoMessage;
+}
+
+// The message number of an entry, or kNoMessage when its code (or status
+// bits) select none.
+uint32_t MessageNumber(const AuditEntry& entry, uint16_t type) {
+    const AuditTypeLayout layout = AuditLayoutOf(type);
+    uint16_t code = 0;
+    const bool hasCode = entry.Word(layout.code, code);
+    switch (type) {
+        case 0:
+            return hasCode ? 4934u + code : kNoMessage;
+        case 1:
+            return Listed<3>({{{0, 4939}, {1, 4940}, {2, 4941}}}, hasCode, code);
+        case 2:
+            return Listed<5>({{{0, 4942}, {1, 4944}, {2, 4945}, {3, 4946}, {4, 4947}}}, hasCode, code);
+        case 3:
+            return 4978;
+        case 4:
+            return 4973;
+        case 5:
+            return Listed<3>({{{0, 4974}, {1, 4975}, {2, 4976}}}, hasCode, code);
+        case 6:
+            return Listed<4>({{{0, 4977}, {1, 4978}, {2, 4979}, {3, 4984}}}, hasCode, code);
+        case 9:
+            return Listed<3>({{{0, 4991}, {1, 4992}, {2, 4993}}}, hasCode, code);
+        case 11: {
+            uint16_t bits = 0;
+            if (!entry.Word(layout.bits, bits)) return kNoMessage;
+            uint32_t number = kNoMessage;
+            if (bits & 0x0003) number = 4949;
+            if (bits & 0x000C) number = 4951;
+            if (bits & 0x0004) number = 4953;
+            return number;
+        }
+        case 12:
+            return Listed<3>({{{0, 4982}, {1, 4983}, {2, 4981}}}, hasCode, code);
+        case 13: {
+            uint16_t objectOffset = 0;
+            if (!entry.Word(layout.object, objectOffset) || objectOffset == 0) return 4964;
+            uint16_t second = 0;
+            if (!hasCode || !entry.Word(layout.secondCode, second)) return kNoMessage;
+            return 4958u + code + 2u * second;
+        }
+        case 14:
+            return hasCode ? 4939u + code : kNoMessage;
+        case 16:
+            return Listed<4>({{{0, 4996}, {1, 4978}, {4, 4947}, {9, 5006}}}, hasCode, code);
+        case 17:
+            return Listed<3>({{{0, 4966}, {1, 4967}, {2, 4968}}}, hasCode, code);
+        case 19:
+            return Listed<4>({{{0, 4982}, {1, 4983}, {2, 4981}, {9, 3608}}}, hasCode, code);
+        default:
+            return kNoMessage;
+    }
+}
+
+// The insertion text of an entry's message, or null for none.
+const char* InsertionText(const AuditEntry& entry, uint16_t type, const AuditRecord& record) {
+    const AuditTypeLayout layout = AuditLayoutOf(type);
+    switch (type) {
+        case 2:
+        case 3:
+            return record.userIdText;
+        case 4:
+        case 5:
+        case 6:
+        case 9:
+        case 11:
+        case 12:
+        case 13:
+        case 19:
+            return entry.Text(layout.object);
+        case 14:
+        case 16:
+        case 17: {
+            // The workstation text when there is one (even empty), else a non-empty user text.
+            if (const char* workstation = entry.Text(layout.workstation)) return workstation;
+            const char* user = entry.Text(layout.user);
+            return user && *user ? user : nullptr;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+// Appends `text` to the zero-terminated text in `buffer` of `size` bytes,
+// cut at a character boundary where it would not fit.
+void AppendBounded(char* buffer, size_t size, const char* text) {
+    size_t at = std::strlen(buffer);
+    while (*text) {
+        const size_t length = CharLength(text);
+        if (at + length + 1 > size) break;
+        std::memcpy(buffer + at, text, length);
+        at += length;
+        text += length;
+    }
+    buffer[at] = '\0';
+}
+
+void LookUpAuditMessage(uint32_t number, const char* insertion) {
+    char* buffer = textBuffer.data();
+    buffer[0] = '\0';
+    if (number > 0xFFFF) return;
+    const char* const insertions[1] = {insertion};
+    size_t length = 0;
+    const uint16_t result =
+        LookUpMessage(insertion ? insertions : nullptr, insertion ? 1 : 0, buffer, kLookupCapacity,
+                      static_cast<uint16_t>(number), kMessageFile, &length);
+    buffer[kLookupCapacity] = '\0';
+    if (result != 0) buffer[0] = '\0';
+}
+
+// Type 10 and 20 and above: "Unbekannter Ereignistyp %s." with the type number.
+void WriteUnknownType(uint16_t type) {
+    const std::string& pattern = CurrentAuditTexts().unknownType;
+    const std::string number = std::to_string(type);
+    std::string text = pattern;
+    if (const size_t at = pattern.find("%s"); at != std::string::npos) text.replace(at, 2, number);
+    textBuffer[0] = '\0';
+    AppendBounded(textBuffer.data(), kLookupCapacity + 1, text.c_str());
+}
+
+// Types 7, 8 and 18: permission letters, a blank, and the object text.
+void WriteAccessText(const AuditEntry& entry, uint16_t type) {
+    const AuditTypeLayout layout = AuditLayoutOf(type);
+    uint16_t bits = 0;
+    entry.Word(layout.bits, bits);
+    char* buffer = textBuffer.data();
+    PermissionLetters(bits, buffer, kDescriptionRoom);
+    AppendBounded(buffer, kDescriptionRoom, " ");
+    const char* object = entry.Text(layout.object);
+    if (object && *object) AppendBounded(buffer, kDescriptionRoom, object);
+}
+}  // namespace
+
+void PermissionLetters(uint16_t permissions, char* buffer, size_t size) {
+    static constexpr char kLetters[] = "RWCXDAP         ";
+    if (!buffer || size == 0) return;
+    permissions &= 0x7FFF;
+    size_t length = 0;
+    for (int bit = 0; bit < 15 && length + 1 < size; ++bit) {
+        if (permissions >> bit == 0) break;
+        if (permissions & (1u << bit)) {
+            buffer[length++] = kLetters[bit];
+        }
+    }
+    buffer[length] = '\0';
+}
+
+uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entryBytes, uint32_t entryLength) {
+    if (!record || !entryBytes || entryLength < kAuditEntryHeaderSize) return 0;
+    const AuditEntry entry{entryBytes, entryLength};
+    const uint16_t type = record->eventType;
+
+    record->eventText = AuditEventText(type);
+
+    char* buffer = textBuffer.data();
+    buffer[0] = '\0';
+    if (type == 7 || type == 8 || type == 18) {
+        WriteAccessText(entry, type);
+    } else if (type == 10 || type >= 20) {
+        WriteUnknownType(type);
+    } else if (type != 15) {
+        const uint32_t number = MessageNumber(entry, type);
+        const char* insertion = InsertionText(entry, type, *record);
+        if (number != kNoMessage) {
+            LookUpAuditMessage(number, insertion);
+        } else if (insertion) {
+            // A code this type does not list selects no message: the entry
+            // shows what it names, and no other entry's text.
+            AppendBounded(buffer, kLookupCapacity + 1, insertion);
+        }
+    }
+    if (type == 2 || type == 5 || type == 9 || type == 15) {
+        std::array<char, kDurationBufferSize> duration{};
+        AppendDuration(record, duration.data(), duration.size());
+        AppendBounded(buffer, kDescriptionRoom, duration.data());
+    }
+    JoinMessageLines(buffer);
+    SqueezeBlanks(buffer);
+
+    record->description = nullptr;
+    const size_t length = std::strlen(buffer);
+    if (length >= 2) {
+        RecordStore* store = ViewStore();
+        record->description = store ? store->CopyText(std::string_view(buffer, length)) : nullptr;
+        if (!record->description) return ERR_NOT_ENOUGH_MEMORY;
+    }
+    NoteAuditStart(record, length >= 2 ? length : 0);
+    return 0;
+}

@@ -1,0 +1,105 @@
+// The sort dialog "Prüfprotokoll sortieren": order (oldest or newest first)
+// and grouping (by user ID, by event) map to the eight sort codes.
+#include "audit/audit.h"
+#include "shell/shell.h"
+#include "shell/state.h"
+
+namespace {
+enum : uint16_t {
+    ID_OLDEST = 10124,
+    ID_NEWEST = 10125,
+    ID_BY_USER = 10127,
+    ID_BY_EVENT = 10128,
+    ID_OK = 10129,
+};
+constexpr uint16_t kSortHelpPanel = 53;
+
+void SetControlsFromMode(WinHandle dialog) {
+    const AuditSortChoice choice = AuditSortChoiceFor(sortMode);
+    SetControlChecked(dialog, ID_OLDEST, choice.oldestFirst);
+    SetControlChecked(dialog, ID_NEWEST, !choice.oldestFirst);
+    SetControlChecked(dialog, ID_BY_USER, choice.byUser);
+    SetControlChecked(dialog, ID_BY_EVENT, choice.byEvent);
+}
+
+void Clicked(WinHandle dialog, uint16_t control) {
+    switch (control) {
+        case ID_OLDEST:
+        case ID_NEWEST:
+            SetControlChecked(dialog, ID_OLDEST, control == ID_OLDEST);
+            SetControlChecked(dialog, ID_NEWEST, control == ID_NEWEST);
+            break;
+        case ID_BY_USER:
+        case ID_BY_EVENT:
+            SetControlChecked(dialog, control, !ControlChecked(dialog, control));
+            break;
+        default:
+            break;
+    }
+}
+
+void Apply(WinHandle dialog) {
+    AuditSortChoice choice;
+    choice.oldestFirst = ControlChecked(dialog, ID_OLDEST);
+    choice.byUser = ControlChecked(dialog, ID_BY_USER);
+    choice.byEvent = ControlChecked(dialog, ID_BY_EVENT);
+    sortMode = AuditSortModeFor(choice);
+    currentComparator = AuditComparatorFor(sortMode);
+    DismissDialog(dialog, 1);
+    RunSortWaitDialog(dialog);
+}
+}  // namespace
+
+AuditSortChoice AuditSortChoiceFor(uint8_t mode) {
+    switch (mode) {
+        case 1:
+            return {true, true, false};
+        case 11:
+            return {true, true, true};
+        case 12:
+            return {true, false, true};
+        case 2:
+            return {false, true, false};
+        case 21:
+            return {false, true, true};
+        case 22:
+            return {false, false, true};
+        case 23:
+            return {false, false, false};
+        default:
+            return {true, false, false};  // 13, and any code not in the table
+    }
+}
+
+uint8_t AuditSortModeFor(const AuditSortChoice& choice) {
+    const uint8_t half = choice.oldestFirst ? 1 : 2;
+    if (choice.byUser) return choice.byEvent ? half * 10 + 1 : half;
+    return choice.byEvent ? half * 10 + 2 : half * 10 + 3;
+}
+
+MsgResult AUDSORTPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {
+    switch (msg) {
+        case MSG_INITDIALOG:
+            SetControlsFromMode(dialog);
+            CentreDialog(dialog);
+            return 0;
+        case MSG_CONTROL:
+            if (((p1 >> 16) & 0xFFFF) == NOTIFY_CLICKED) Clicked(dialog, static_cast<uint16_t>(p1 & 0xFFFF));
+            return 0;
+        case MSG_COMMAND:
+            if ((p1 & 0xFFFF) == ID_OK) {
+                Apply(dialog);
+            } else {
+                DismissDialog(dialog, 0);
+            }
+            return 0;
+        case MSG_CLOSE:
+            DismissDialog(dialog, 0);
+            return 0;
+        case MSG_HELP:
+            ShowHelpPanel(kSortHelpPanel);
+            return 0;
+        default:
+            return DefaultDialogProc(dialog, msg, p1, p2);
+    }
+}
