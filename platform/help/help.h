@@ -56,6 +56,21 @@ void HelpShowPanel(HelpInstance instance, uint16_t panel);
 // F1 on a focused control of a window: the panel of the window's subtable, else its extended panel.
 void HelpShowForControl(HelpInstance instance, uint16_t windowId, uint16_t controlId);
 
-// Test hooks: the panel last shown, and the library search path (a list of directories).
+// Test hooks: the panel last shown (0 before the first; the facility's own
+// pages as below), and the library search path (a list of directories; the
+// empty text restores the default search path).
+constexpr uint16_t kHelpIndexPage = 0xFFFE;    // the index of all panels
+constexpr uint16_t kHelpForHelpPage = 0xFFFF;  // the facility's page on using help
 uint16_t LastShownHelpPanel(HelpInstance instance);
 void SetHelpSearchPath(const std::string& colonSeparatedDirectories);
+// The help window of an instance, shown or not (tests look at it); null before
+// anything was shown or without a window system.
+struct HelpWindowInfo {
+    bool exists = false;
+    bool visible = false;
+    std::string title;         // window title, UTF-8
+    std::string panelTitle;    // title of the page shown, UTF-8
+    std::string panelText;     // plain text of the page shown, UTF-8
+    int indexEntries = 0;      // entries in the index list
+};
+HelpWindowInfo QueryHelpWindow(HelpInstance instance);
