@@ -72,6 +72,7 @@ WinHandle CreateFrameWindow(const FrameSpec& spec, WinHandle* clientOut);
 void DestroyWindow(WinHandle window);
 WinHandle ParentOf(WinHandle window);  // client -> frame, control -> dialog
 WinHandle OwnerOf(WinHandle window);   // dialog -> owner window
+WinHandle FrameClient(WinHandle frame);  // frame -> its client window (null when none)
 uint16_t WindowId(WinHandle window);
 void SetWindowText(WinHandle window, const std::string& text);
 std::string WindowText(WinHandle window);
