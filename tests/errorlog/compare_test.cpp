@@ -1,0 +1,102 @@
+// The four comparison routines and the sort mode that selects them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "errorlog/errorlog.h"
+#include "errorlog/record.h"
+#include "platform/window/recordstore.h"
+
+namespace {
+
+struct Row {
+    const char* program;
+    uint32_t time;
+};
+
+class Comparators : public ::testing::Test {
+protected:
+    // Records in `store` in the given order; names are separate copies, as
+    // they would be for names of different spelling.
+    void Fill(const std::vector<Row>& rows) {
+        RecordHeader* first = store.Allocate(sizeof(ErrorRecord), static_cast<uint32_t>(rows.size()));
+        RecordHeader* record = first;
+        for (const Row& row : rows) {
+            AsErrorRecord(record)->programName = store.CopyText(row.program);
+            AsErrorRecord(record)->timeStamp = row.time;
+            record = record->next;
+        }
+        store.Insert(first, static_cast<uint32_t>(rows.size()));
+    }
+    std::vector<std::string> Order() const {
+        std::vector<std::string> order;
+        for (uint32_t i = 0; i < store.Count(); ++i) {
+            const ErrorRecord* r = AsErrorRecord(store.At(i));
+            order.push_back(std::string(r->programName) + "@" + std::to_string(r->timeStamp));
+        }
+        return order;
+    }
+    const RecordHeader* At(uint32_t i) const { return store.At(i); }
+    RecordStore store;
+};
+
+TEST_F(Comparators, SortModeSelectsTheRoutine) {
+    EXPECT_EQ(ErrorComparatorFor(1), CompareProgramOldest);
+    EXPECT_EQ(ErrorComparatorFor(2), CompareProgramNewest);
+    EXPECT_EQ(ErrorComparatorFor(3), CompareNewest);
+    EXPECT_EQ(ErrorComparatorFor(4), CompareOldest);
+    EXPECT_EQ(ErrorComparatorFor(0), CompareOldest);
+    EXPECT_EQ(ErrorComparatorFor(7), CompareOldest);
+    EXPECT_EQ(ErrorComparatorFor(255), CompareOldest);
+}
+
+TEST_F(Comparators, TimeStampsCompareUnsigned) {
+    Fill({{"A", 0x80000000u}, {"A", 5}, {"A", 0xFFFFFFFFu}, {"A", 0}});
+    store.Sort(CompareOldest, nullptr);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"A@0", "A@5", "A@2147483648", "A@4294967295"}));
+    store.Sort(CompareNewest, nullptr);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"A@4294967295", "A@2147483648", "A@5", "A@0"}));
+}
+
+TEST_F(Comparators, GroupingFoldsCaseAndPutsAPrefixFirst) {
+    Fill(
+        {{"Server", 30}, {"NETWKSTA", 20}, {"SERVER", 10}, {"serverx", 5}, {"server", 20}, {"Netwksta", 40}});
+    store.Sort(CompareProgramOldest, nullptr);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"NETWKSTA@20", "Netwksta@40", "SERVER@10", "server@20",
+                                                 "Server@30", "serverx@5"}));
+    store.Sort(CompareProgramNewest, nullptr);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Netwksta@40", "NETWKSTA@20", "Server@30", "server@20",
+                                                 "SERVER@10", "serverx@5"}));
+}
+
+TEST_F(Comparators, OnlyAToZAreFoldedAndBytesCompareUnsigned) {
+    // '_' (0x5F) lies between 'Z' and 'a': folded 'A' (0x61) goes after it; 0x81 after every ASCII byte.
+    Fill({{"A", 1}, {"_", 2}, {"\x81", 3}, {"\x9A", 4}, {"z", 5}});
+    store.Sort(CompareProgramOldest, nullptr);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"_@2", "A@1", "z@5", "\x81@3", "\x9A@4"}));
+}
+
+TEST_F(Comparators, EqualKeysGiveZero) {
+    Fill({{"SERVER", 10}, {"server", 10}, {"SERVER", 10}, {"OTHER", 10}});
+    for (RecordComparator compare : {CompareProgramOldest, CompareProgramNewest}) {
+        EXPECT_EQ(compare(At(0), At(1), nullptr), 0);
+        EXPECT_EQ(compare(At(0), At(2), nullptr), 0);
+        EXPECT_GT(compare(At(0), At(3), nullptr), 0);
+        EXPECT_LT(compare(At(3), At(0), nullptr), 0);
+    }
+    for (RecordComparator compare : {CompareNewest, CompareOldest})
+        EXPECT_EQ(compare(At(0), At(3), nullptr), 0);
+    EXPECT_EQ(CompareOldest(At(0), At(0), nullptr), 0);
+}
+
+TEST_F(Comparators, ResultsAreMinusOneOrOne) {
+    Fill({{"A", 1}, {"B", 2}});
+    EXPECT_EQ(CompareOldest(At(0), At(1), nullptr), -1);
+    EXPECT_EQ(CompareOldest(At(1), At(0), nullptr), 1);
+    EXPECT_EQ(CompareNewest(At(0), At(1), nullptr), 1);
+    EXPECT_EQ(CompareProgramOldest(At(0), At(1), nullptr), -1);
+    EXPECT_EQ(CompareProgramNewest(At(1), At(0), nullptr), 1);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// Builds error entries and blocks for the decoder tests, and runs the decoder
+// over them with a detached record store.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "errorlog/errorlog.h"
+#include "errorlog/record.h"
+#include "platform/window/recordstore.h"
+#include "shell/state.h"
+
+struct EntrySpec {
+    uint32_t time = 820454400;  // 1 January 1996, 00:00:00
+    std::string program = "SERVER";
+    uint16_t code = 2103;
+    std::vector<std::string> strings;
+    std::vector<uint8_t> data;
+    std::optional<uint16_t> dataOffset;   // default: right after the strings
+    std::optional<uint16_t> stringCount;  // default: strings.size()
+    std::optional<uint16_t> length;       // default: the true length
+};
+
+inline void PutU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
+    bytes[at] = static_cast<uint8_t>(value);
+    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+inline std::vector<uint8_t> BuildEntry(const EntrySpec& spec) {
+    std::vector<uint8_t> bytes(30, 0);
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(spec.time >> (8 * i));
+    PutU16(bytes, 8, spec.code);
+    std::memcpy(bytes.data() + 10, spec.program.data(), std::min<size_t>(spec.program.size(), 16));
+    for (const std::string& s : spec.strings) {
+        bytes.insert(bytes.end(), s.begin(), s.end());
+        bytes.push_back(0);
+    }
+    const uint16_t dataOffset = static_cast<uint16_t>(bytes.size());
+    bytes.insert(bytes.end(), spec.data.begin(), spec.data.end());
+    bytes.push_back(0xAB);  // trailer
+    bytes.push_back(0xCD);
+    PutU16(bytes, 0, spec.length.value_or(static_cast<uint16_t>(bytes.size())));
+    PutU16(bytes, 26, spec.dataOffset.value_or(dataOffset));
+    PutU16(bytes, 28, spec.stringCount.value_or(static_cast<uint16_t>(spec.strings.size())));
+    return bytes;
+}
+
+inline std::vector<uint8_t> BuildBlock(const std::vector<EntrySpec>& specs) {
+    std::vector<uint8_t> block;
+    for (const EntrySpec& spec : specs) {
+        const std::vector<uint8_t> entry = BuildEntry(spec);
+        block.insert(block.end(), entry.begin(), entry.end());
+    }
+    return block;
+}
+
+// A detached store with a read buffer; each Decode puts one block into the
+// buffer as the reader thread would and runs the decoder.
+class DecoderRun {
+public:
+    DecoderRun() {
+        detachedStore = &store;
+        readState = ReadState{};
+        readState.readBuffer = static_cast<uint8_t*>(std::calloc(kReadBufferSize, 1));
+        progressDialog = nullptr;
+    }
+    ~DecoderRun() {
+        std::free(readState.readBuffer);
+        readState.readBuffer = nullptr;
+        detachedStore = nullptr;
+    }
+    uint16_t Decode(const std::vector<uint8_t>& block, bool first) {
+        std::memset(readState.readBuffer, 0, kReadBufferSize);
+        std::memcpy(readState.readBuffer, block.data(), std::min(block.size(), kReadBufferSize));
+        readState.bytesRead = static_cast<uint32_t>(block.size());
+        readState.firstBlock = first;
+        return DecodeErrorBlock();
+    }
+    const ErrorRecord& Record(uint32_t position) const { return *AsErrorRecord(store.At(position)); }
+    RecordStore store;
+};
+
+inline std::string Text(const char* text) { return text ? std::string(text) : std::string("<null>"); }
