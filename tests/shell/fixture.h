@@ -1,0 +1,121 @@
+// Test helpers of the viewer shell and the server preparation: temporary
+// directories, a requester configuration with a domain of stations, the
+// window system, and hooks that record message boxes and dialogs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/window/window.h"
+
+// A fresh directory below the system's temporary directory, removed at the end.
+struct TempDir {
+    std::string path;
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "corvid-shell-XXXXXX").string();
+        char* made = mkdtemp(pattern.data());
+        path = made ? made : "";
+    }
+    ~TempDir() {
+        std::error_code error;
+        if (!path.empty()) std::filesystem::remove_all(path, error);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
+
+inline void WriteTextFile(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// One station of a fixture domain: its services and user entries.
+struct FixtureStation {
+    std::string name;              // computer name in capitals
+    std::string server = "absent"; // absent, stopped, starting, started
+    std::string peer = "absent";
+    std::map<std::string, int> users;  // user name -> privilege 0, 1, 2
+    std::string comment;
+};
+
+// A requester configuration with a domain of stations in a temporary
+// directory, made current through CORVID_REQUESTER_CONF.
+struct FixtureDomain {
+    TempDir dir;
+    std::string confPath = dir.path + "/requester.conf";
+    std::string domainDir = dir.path + "/domain";
+    std::string productRoot = dir.path + "/root";
+
+    void AddStation(const FixtureStation& station) {
+        std::string text = "[station]\ncomment = " + station.comment +
+                           "\nmaxerrorlog = 64\nmaxauditlog = 64\n[services]\nserver = " + station.server +
+                           "\npeer = " + station.peer + "\n[users]\n";
+        for (const auto& [user, privilege] : station.users) text += user + " = " + std::to_string(privilege) + "\n";
+        WriteTextFile(domainDir + "/" + station.name + "/station.conf", text);
+    }
+
+    // Writes the configuration of this station and makes it current.
+    void WriteRequester(const std::string& computerName, const std::string& user, bool started = true,
+                        const std::map<char, std::string>& drives = {}) {
+        std::filesystem::create_directories(productRoot + "/NWSPROG");
+        std::filesystem::create_directories(domainDir);
+        std::string text = "[requester]\nstarted = " + std::string(started ? "yes" : "no") +
+                           "\ncomputername = " + computerName + "\nusername = " + user +
+                           "\nproductroot = " + productRoot + "\ndomain = " + domainDir + "\ncodepage = 437\n";
+        if (!drives.empty()) {
+            text += "[drives]\n";
+            for (const auto& [letter, directory] : drives) text += std::string(1, letter) + " = " + directory + "\n";
+        }
+        WriteTextFile(confPath, text);
+        setenv("CORVID_REQUESTER_CONF", confPath.c_str(), 1);
+    }
+};
+
+// The window system, once per test program, on the offscreen platform.
+inline void EnsureWindowSystem() {
+    static bool started = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        return InitWindowSystem(argc, argv);
+    }();
+    ASSERT_TRUE(started);
+}
+
+// Message boxes are recorded and answered with `boxAnswer` (OK boxes with OK).
+inline std::vector<MessageBoxRecord> shownBoxes;
+inline uint32_t boxAnswer = MBID_YES;
+inline uint32_t AnswerBox(const MessageBoxRecord& box) {
+    shownBoxes.push_back(box);
+    if (box.style & MB_YESNOHELP) return boxAnswer;
+    return MBID_OK;
+}
+
+// Modal dialogs are recorded; every dialog but the progress dialog (10140),
+// which the read protocol closes itself, is dismissed at once with result 0.
+inline std::vector<uint16_t> openedDialogs;
+inline void RecordDialog(WinHandle dialog, uint16_t templateId) {
+    openedDialogs.push_back(templateId);
+    if (templateId != 10140) DismissDialog(dialog, 0);
+}
+
+inline void InstallRecordingHooks() {
+    shownBoxes.clear();
+    openedDialogs.clear();
+    boxAnswer = MBID_YES;
+    SetMessageBoxAnswerHook(AnswerBox);
+    SetDialogOpenedHook(RecordDialog);
+}
+
+inline void RemoveRecordingHooks() {
+    SetMessageBoxAnswerHook(nullptr);
+    SetDialogOpenedHook(nullptr);
+}

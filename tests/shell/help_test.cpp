@@ -1,0 +1,120 @@
+// The start of the help facility: the library search in its stated order,
+// the help menu items, and the help commands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "resources/resources.h"
+#include "server/server.h"
+#include "shell/shell.h"
+#include "shell/state.h"
+#include "tests/shell/fixture.h"
+#include "tests/shell/testkind.h"
+
+namespace {
+
+const std::string kBuiltLibrary = std::string(CORVID_DATA_DIR) + "/CVLOGH.HLP";
+
+class HelpStartTest : public ::testing::Test {
+protected:
+    FixtureDomain domain;
+    TempDir emptySearchPath;
+
+    void SetUp() override { SetHelpSearchPath(emptySearchPath.path); }
+    void TearDown() override {
+        DestroyTestViewer();
+        SetHelpSearchPath("");
+        productRoot.clear();
+    }
+    void PlaceLibrary(const std::string& directory) {
+        std::filesystem::create_directories(directory);
+        std::filesystem::copy_file(kBuiltLibrary, directory + "/CVLOGH.HLP",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    void Start() {
+        CreateTestViewer(&kTestAuditKind);
+        productRoot = domain.productRoot;
+        StartHelp();
+    }
+    void ExpectHelpItems(bool enabled) {
+        for (uint16_t item = 15; item <= 18; ++item) EXPECT_EQ(MenuItemEnabled(menuBar, item), enabled) << item;
+    }
+};
+
+TEST(HelpCandidatesTest, OrderOfTheLibraryNames) {
+    const std::vector<std::string> names = HelpLibraryCandidates("/opt/corvid");
+    ASSERT_EQ(names.size(), 26u);
+    EXPECT_EQ(names[0], "/opt/corvid\\NWSPROG\\CVLOGH.HLP");
+    EXPECT_EQ(names[1], "CVLOGH.HLP");
+    EXPECT_EQ(names[2], "C:\\NWSROOT\\NWSPROG\\CVLOGH.HLP");
+    EXPECT_EQ(names[3], "D:\\NWSROOT\\NWSPROG\\CVLOGH.HLP");
+    EXPECT_EQ(names[25], "Z:\\NWSROOT\\NWSPROG\\CVLOGH.HLP");
+    EXPECT_EQ(HelpLibraryCandidates("")[0], "\\NWSPROG\\CVLOGH.HLP");
+    // A product root too long for the 256-character path buffer is skipped.
+    EXPECT_EQ(HelpLibraryCandidates(std::string(240, 'r'))[0], "CVLOGH.HLP");
+}
+
+TEST_F(HelpStartTest, FoundOnlyOnDriveEAtTheThirdDriveAttempt) {
+    const std::string driveD = domain.dir.path + "/d";
+    const std::string driveE = domain.dir.path + "/e";
+    std::filesystem::create_directories(driveD + "/NWSROOT/NWSPROG");
+    PlaceLibrary(driveE + "/NWSROOT/NWSPROG");
+    domain.WriteRequester("WS1", "ADMIN", true, {{'D', driveD}, {'E', driveE}});
+    Start();
+    ASSERT_NE(helpInstance, nullptr);
+    EXPECT_EQ(helpLibraryUsed, "E:\\NWSROOT\\NWSPROG\\CVLOGH.HLP");
+    const std::vector<std::string> names = HelpLibraryCandidates(productRoot);
+    const auto position = std::find(names.begin(), names.end(), helpLibraryUsed) - names.begin();
+    EXPECT_EQ(position - 2, 2);  // the third of the 24 drive forms
+    EXPECT_TRUE(shownBoxes.empty());
+    ExpectHelpItems(true);
+
+    SendMsg(mainWindow, MSG_COMMAND, 16, CMDSRC_ACCELERATOR);  // F1: the frame's extended help
+    EXPECT_EQ(LastShownHelpPanel(helpInstance), 2);
+    SendMsg(mainWindow, MSG_COMMAND, 17, CMDSRC_MENU);  // keys help, answered by the main window
+    EXPECT_EQ(LastShownHelpPanel(helpInstance), 24);
+    ShowHelpPanel(58);
+    EXPECT_EQ(LastShownHelpPanel(helpInstance), 58);
+}
+
+TEST_F(HelpStartTest, ProductDirectoryComesFirst) {
+    domain.WriteRequester("WS1", "ADMIN");
+    PlaceLibrary(domain.productRoot + "/NWSPROG");
+    Start();
+    ASSERT_NE(helpInstance, nullptr);
+    EXPECT_EQ(helpLibraryUsed, domain.productRoot + "\\NWSPROG\\CVLOGH.HLP");
+}
+
+TEST_F(HelpStartTest, SearchPathOfTheHelpFacilityComesSecond) {
+    domain.WriteRequester("WS1", "ADMIN");
+    PlaceLibrary(emptySearchPath.path);
+    Start();
+    ASSERT_NE(helpInstance, nullptr);
+    EXPECT_EQ(helpLibraryUsed, "CVLOGH.HLP");
+}
+
+TEST_F(HelpStartTest, WithoutLibraryItemsAreDisabledAndOneBoxShows) {
+    domain.WriteRequester("WS1", "ADMIN");
+    Start();
+    EXPECT_EQ(helpInstance, nullptr);
+    ExpectHelpItems(false);
+    ASSERT_EQ(shownBoxes.size(), 1u);
+    EXPECT_EQ(shownBoxes[0].text, LoadString(238));
+    EXPECT_EQ(shownBoxes[0].title, LoadString(237));
+    EXPECT_EQ(shownBoxes[0].helpId, 0);
+    EXPECT_EQ(shownBoxes[0].style, uint32_t{MB_OK | MB_ICON_WARNING | MB_MOVEABLE});
+}
+
+TEST_F(HelpStartTest, AboutDialogClosesOnItsButton) {
+    domain.WriteRequester("WS1", "ADMIN");
+    Start();
+    SetDialogOpenedHook([](WinHandle dialog, uint16_t id) {
+        openedDialogs.push_back(id);
+        SendMsg(dialog, MSG_COMMAND, 10092, CMDSRC_PUSHBUTTON);
+    });
+    SendMsg(mainWindow, MSG_COMMAND, 19, CMDSRC_MENU);
+    EXPECT_EQ(openedDialogs, std::vector<uint16_t>{10091});
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+#include "tests/shell/testkind.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstring>
+#include <thread>
+
+#include "resources/resources.h"
+#include "server/server.h"
+#include "shell/shell.h"
+#include "tests/shell/fixture.h"
+
+TestKindState testKind;
+int closeMessages = 0;
+
+namespace {
+constexpr uint32_t kEntrySize = 8;
+
+void Log(const std::string& event) { testKind.events.push_back(event); }
+
+uint16_t ScriptedReadFn(const char* target, LogReadHandle& handle, uint32_t offset, uint32_t flags, void* buffer,
+                        uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable) {
+    // A read over the network takes a while.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    bytesRead = 0;
+    bytesAvailable = 0;
+    if (testKind.readsDone >= testKind.reads.size()) return 0;
+    const ScriptedRead read = testKind.reads[testKind.readsDone++];
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    for (uint32_t i = 0; i < read.entries && (i + 1) * kEntrySize <= size; ++i) {
+        uint8_t* entry = bytes + i * kEntrySize;
+        entry[0] = kEntrySize;
+        entry[1] = entry[2] = entry[3] = 0;
+        const uint32_t value = testKind.nextValue++;
+        std::memcpy(entry + 4, &value, 4);
+        bytesRead += kEntrySize;
+    }
+    bytesAvailable = read.available;
+    return read.result;
+}
+
+uint16_t ScriptedClearFn(const char* target, const char* backupFile) {
+    ++testKind.clears;
+    return testKind.clearResult;
+}
+
+void TestReadThread(void* startBlock) {
+    std::string server;
+    const uint16_t operation = BeginReaderThread(startBlock, server);
+    testKind.servers.push_back(server);
+    uint32_t available = 0;
+    const uint16_t result = PerformLogOperation(operation, server, ScriptedReadFn, ScriptedClearFn, available);
+    EndReaderThread(operation, result, available);
+}
+
+RecordHeader* currentRecord = nullptr;
+
+uint16_t TestSetColumns(bool hasEntries) {
+    RecordStore* store = ViewStore();
+    currentRecord = nullptr;
+    if (testKind.setColumnsResult != 0) return testKind.setColumnsResult;
+    RecordHeader* first = store->Allocate(sizeof(TestRecord), readState.entryCount);
+    if (!first) return ERR_NOT_ENOUGH_MEMORY;
+    store->Insert(first, readState.entryCount);
+    currentRecord = first;
+    std::vector<ColumnInfo> columns(2);
+    columns[0].title = "Wert";
+    columns[0].fieldOffset = offsetof(TestRecord, text);
+    columns[1].title = "Text";
+    columns[1].fieldOffset = offsetof(TestRecord, text);
+    store->SetColumns(columns);
+    if (hasEntries) viewSettings.splitLastColumn = 0;
+    return 0;
+}
+
+uint16_t TestDecodeBlock() {
+    Log("decode:" + ProgressStatus());
+    uint32_t count = 0;
+    for (size_t offset = 0; offset + kEntrySize <= kReadBufferSize && readState.readBuffer[offset] != 0;
+         offset += kEntrySize)
+        ++count;
+    readState.entryCount += count;
+    RecordHeader* record = nullptr;
+    if (readState.firstBlock) {
+        if (TestSetColumns(true) != 0) return ERR_NOT_ENOUGH_MEMORY;
+        record = currentRecord;
+    } else if (count > 0) {
+        record = ViewStore()->Allocate(sizeof(TestRecord), count);
+        if (!record) return ERR_NOT_ENOUGH_MEMORY;
+        ViewStore()->Insert(record, count);
+    }
+    for (uint32_t i = 0; i < count && record; ++i, record = record->next) {
+        auto* test = reinterpret_cast<TestRecord*>(record);
+        std::memcpy(&test->value, readState.readBuffer + i * kEntrySize + 4, 4);
+        test->text = ViewStore()->CopyText(std::to_string(test->value));
+        ++readState.progressCount;
+        if (readState.progressCount % 10 == 0 && progressDialog) {
+            SendMsg(progressDialog, UM_SHOWCOUNT);
+            Log("count:" + ProgressStatus());
+        }
+    }
+    if (progressDialog) {
+        SendMsg(progressDialog, UM_SHOWCOUNT);
+        Log("count:" + ProgressStatus());
+    }
+    return testKind.decodeResult;
+}
+
+bool sortLogged = false;
+int LargestFirst(const RecordHeader* a, const RecordHeader* b, void*) {
+    if (!sortLogged) {
+        sortLogged = true;
+        Log("sort:" + ProgressStatus());
+    }
+    const uint32_t x = reinterpret_cast<const TestRecord*>(a)->value;
+    const uint32_t y = reinterpret_cast<const TestRecord*>(b)->value;
+    return x > y ? -1 : (x < y ? 1 : 0);
+}
+
+RecordComparator ComparatorFor(uint8_t) { return LargestFirst; }
+
+MsgResult TestDetailsProc(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {
+    if (msg == MSG_INITDIALOG) testKind.detailsParam = p2;
+    return DefaultDialogProc(dialog, msg, p1, p2);
+}
+
+MsgResult TestSortProc(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {
+    return DefaultDialogProc(dialog, msg, p1, p2);
+}
+
+uint16_t TestListing(const char*) { return 0; }
+
+MsgResult TestClientProc(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2) {
+    if (msg == MSG_CLOSE) {
+        ++closeMessages;
+        return 0;
+    }
+    return CLIENTWNDPROC(window, msg, p1, p2);
+}
+}  // namespace
+
+const LogKindRoutines kTestAuditKind{
+    .logKind = LOGKIND_AUDIT,
+    .defaultSortMode = 13,
+    .comparatorForSortMode = ComparatorFor,
+    .readThread = TestReadThread,
+    .decodeBlock = TestDecodeBlock,
+    .setColumns = TestSetColumns,
+    .writeListing = TestListing,
+    .detailsProc = TestDetailsProc,
+    .detailsDialogId = 10101,
+    .sortProc = TestSortProc,
+    .sortDialogId = 10121,
+    .resourceId = 3,
+    .titlePatternId = 351,
+    .plainTitleId = 352,
+    .wrongParameterTextId = 353,
+    .wrongParameterHelpId = 101,
+    .logSizeDialogId = 10042,
+    .aboutDialogId = 10091,
+    .windowClass = "cvtrailwin",
+    .settingsFileName = "\\NWSPROG\\CVTRAIL.INI",
+    .requesterWaitLoop = true,
+};
+
+const LogKindRoutines kTestErrorKind{
+    .logKind = LOGKIND_ERROR,
+    .defaultSortMode = 4,
+    .comparatorForSortMode = ComparatorFor,
+    .readThread = TestReadThread,
+    .decodeBlock = TestDecodeBlock,
+    .setColumns = TestSetColumns,
+    .writeListing = TestListing,
+    .detailsProc = TestDetailsProc,
+    .detailsDialogId = 10001,
+    .sortProc = TestSortProc,
+    .sortDialogId = 10021,
+    .resourceId = 1,
+    .titlePatternId = 281,
+    .plainTitleId = 282,
+    .wrongParameterTextId = 283,
+    .wrongParameterHelpId = 100,
+    .logSizeDialogId = 10041,
+    .aboutDialogId = 10090,
+    .windowClass = "cvfaultwin",
+    .settingsFileName = "\\NWSPROG\\CVFAULT.INI",
+    .requesterWaitLoop = false,
+};
+
+void ResetTestKind() {
+    testKind = TestKindState{};
+    sortLogged = false;
+    currentRecord = nullptr;
+}
+
+std::string ProgressStatus() {
+    if (!progressDialog) return "(none)";
+    return ControlText(progressDialog, 10143);
+}
+
+void CreateTestViewer(const LogKindRoutines* kind) {
+    EnsureWindowSystem();
+    InstallRecordingHooks();
+    ResetTestKind();
+    closeMessages = 0;
+    kindRoutines = kind;
+    LogKind = kind->logKind;
+    sortMode = kind->defaultSortMode;
+    currentComparator = kind->comparatorForSortMode(sortMode);
+    readState = ReadState{};
+    viewSettings = RecordViewSettings{};
+    titlePattern = LoadString(kind->titlePatternId);
+    RegisterFrameResources(FrameResources{kind->resourceId, FindMenuBar(kind->resourceId),
+                                          FindAcceleratorTable(kind->resourceId), FindIconXpm(kind->resourceId)});
+    FrameSpec spec;
+    spec.title = "test";
+    spec.resourceId = kind->resourceId;
+    spec.clientProc = TestClientProc;
+    spec.className = kind->windowClass;
+    frameWindow = CreateFrameWindow(spec, &mainWindow);
+    ASSERT_NE(frameWindow, nullptr);
+    ASSERT_NE(mainWindow, nullptr);
+    SetWindowRect(frameWindow, WinRect{100, 100, 700, 500});
+    ShowWindow(frameWindow, true);
+    SendMsg(mainWindow, UM_CREATEVIEW);
+    ASSERT_NE(recordView, nullptr);
+    ProcessPendingMessages();
+}
+
+void DestroyTestViewer() {
+    Settle();
+    EndHelp();
+    if (frameWindow) DestroyWindow(frameWindow);
+    frameWindow = mainWindow = recordView = menuBar = progressDialog = nullptr;
+    ReleaseReadBuffer();
+    SetThreadStartHook(nullptr);
+    RemoveRecordingHooks();
+}
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) ProcessPendingMessages();
+}
+
+void RunOperation(uint16_t operation) {
+    SendMsg(mainWindow, UM_READLOG, operation);
+    Settle();
+}
+
+std::vector<uint32_t> ViewValues() {
+    std::vector<uint32_t> values;
+    RecordStore* store = ViewStore();
+    for (RecordHeader* record = store->First(); record; record = store->Next(record))
+        values.push_back(reinterpret_cast<TestRecord*>(record)->value);
+    return values;
+}
