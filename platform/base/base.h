@@ -32,6 +32,10 @@ bool IsDbcsLeadByte(unsigned char byte);
 size_t CharLength(const char* text);
 std::string CodePageToUtf8(std::string_view text);
 std::string Utf8ToCodePage(std::string_view text);  // characters without a code point become '?'
+// The same with a named code page in place of the active one.
+bool IsDbcsLeadByte(unsigned char byte, uint16_t codePage);
+std::string CodePageToUtf8(std::string_view text, uint16_t codePage);
+std::string Utf8ToCodePage(std::string_view text, uint16_t codePage);
 
 // ---- Country information, queried afresh on each call
 struct CountryInfo {
@@ -65,6 +69,15 @@ uint16_t CloseFile(FileHandle file);
 // Writes a whole file through a temporary file in the same directory that
 // replaces the target only when every byte was written.
 uint16_t ReplaceFileContents(std::string_view systemPath, const void* data, size_t size);
+
+// The system error code of an errno value (2, 3, 5, 19, 32, 112, 206, else 31).
+uint16_t ErrorFromErrno(int errnoValue);
+// Reads a whole file of this machine (a native path, not a system path).
+uint16_t ReadWholeFile(const std::string& nativePath, std::string& contents);
+// Writes a whole file of this machine like ReplaceFileContents (native path).
+// `durable`: the data reach the disk before the rename (fsync); without it,
+// a crash may leave the old or an empty file, never a half-written one's name.
+uint16_t ReplaceNativeFile(const std::string& nativePath, const void* data, size_t size, bool durable = true);
 
 // ---- Hard-error pop-ups (nothing to switch on this platform)
 void SetHardErrors(bool enabled);

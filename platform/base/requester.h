@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct RequesterConfig {
     std::string path;          // the file it came from
@@ -24,6 +25,7 @@ struct RequesterConfig {
     std::optional<int32_t> clock;  // 12 or 24
     std::map<char, std::string> drives;  // upper-case letter -> directory
     bool valid = false;        // the file was read and its keys made sense
+    std::string problem;       // what is wrong with it when not valid (English, for logs and tools)
 };
 
 // The configuration as the file says now (re-read when the file changes).
@@ -32,3 +34,11 @@ RequesterConfig CurrentRequesterConfig();
 std::string RequesterConfigPath();
 // Creates the demo domain when no configuration exists; returns false when it cannot.
 bool EnsureDemoDomain();
+// The directory of the demo domain: $XDG_DATA_HOME/corvid/demo (~/.local/share/corvid/demo).
+std::string DemoDomainDirectory();
+// Computer names: 1 to 15 letters, digits or !#$%&'()-.@^_{}~, not dots alone.
+bool IsValidComputerName(std::string_view name);
+// User names: 1 to 20 characters, none of them a control character or "/\[]:|<>+=;,?*.
+bool IsValidUserName(std::string_view name);
+// Reads a configuration file as CurrentRequesterConfig does, without the cache.
+RequesterConfig LoadRequesterConfig(const std::string& path);

@@ -1,0 +1,258 @@
+// Files with share modes. Share modes are kept with open-file-description
+// locks on bytes far beyond any data, so they hold between processes and
+// between two opens in one process:
+//   each opener holds shared locks on the bytes of its access (read, write)
+//   and of what it denies others (read, write); a new opener conflicts when
+//   someone denies an access it asks for, or holds an access it denies.
+// A guard byte, locked exclusively while one opener checks and takes its
+// locks, keeps two openers from passing the checks together.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "platform/base/base.h"
+
+namespace {
+
+constexpr off_t kShareLockBase = off_t(1) << 62;
+enum ShareByte : int { kGuard = 0, kAccessRead = 1, kAccessWrite = 2, kDenyRead = 3, kDenyWrite = 4 };
+
+int LockByte(int fd, int command, short type, int which) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kShareLockBase + which;
+    lock.l_len = 1;
+    int result;
+    do {
+        result = fcntl(fd, command, &lock);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+bool HeldByOthers(int fd, int which) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kShareLockBase + which;
+    lock.l_len = 1;
+    if (fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
+    return lock.l_type != F_UNLCK;
+}
+
+// Takes the share locks of a new opener; 32 on a conflict.
+uint16_t TakeShareLocks(int fd, FileAccess access, FileShare share) {
+    if (LockByte(fd, F_OFD_SETLKW, F_WRLCK, kGuard) != 0) {
+        // A file system without locks: share modes cannot be kept there.
+        return (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) ? 0 : ErrorFromErrno(errno);
+    }
+    bool wantsRead = access & FILE_READ, wantsWrite = access & FILE_WRITE;
+    bool deniesRead = share == SHARE_DENY_READWRITE, deniesWrite = share != SHARE_DENY_NONE;
+    bool conflict = (wantsRead && HeldByOthers(fd, kDenyRead)) || (wantsWrite && HeldByOthers(fd, kDenyWrite)) ||
+                    (deniesRead && HeldByOthers(fd, kAccessRead)) ||
+                    (deniesWrite && HeldByOthers(fd, kAccessWrite));
+    uint16_t result = conflict ? 32 : 0;
+    if (!conflict) {
+        for (auto [wanted, which] : {std::pair{wantsRead, kAccessRead}, std::pair{wantsWrite, kAccessWrite},
+                                     std::pair{deniesRead, kDenyRead}, std::pair{deniesWrite, kDenyWrite}}) {
+            if (wanted && LockByte(fd, F_OFD_SETLK, F_RDLCK, which) != 0) result = ErrorFromErrno(errno);
+        }
+    }
+    LockByte(fd, F_OFD_SETLK, F_UNLCK, kGuard);
+    return result;
+}
+
+std::string ParentDirectory(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+uint16_t WriteAll(int fd, const void* data, size_t size, size_t& written) {
+    written = 0;
+    const char* bytes = static_cast<const char*>(data);
+    while (written < size) {
+        ssize_t n = write(fd, bytes + written, size - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ErrorFromErrno(errno);
+        }
+        if (n == 0) return 112;
+        written += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+}  // namespace
+
+uint16_t ErrorFromErrno(int errnoValue) {
+    switch (errnoValue) {
+        case 0: return 0;
+        case ENOENT: return 2;
+        case ENOTDIR: return 3;
+        case EACCES:
+        case EPERM:
+        case EISDIR: return 5;
+        case EROFS: return 19;
+        case EBUSY:
+        case EWOULDBLOCK: return 32;
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT: return 112;
+        case ENAMETOOLONG: return 206;
+        default: return 31;
+    }
+}
+
+uint16_t ReadWholeFile(const std::string& nativePath, std::string& contents) {
+    contents.clear();
+    int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ErrorFromErrno(errno);
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(fd);
+        return 5;
+    }
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int error = errno;
+            close(fd);
+            contents.clear();
+            return ErrorFromErrno(error);
+        }
+        if (n == 0) break;
+        contents.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return 0;
+}
+
+uint16_t ReplaceNativeFile(const std::string& nativePath, const void* data, size_t size, bool durable) {
+    if (nativePath.empty() || nativePath.back() == '/') return 3;
+    std::string directory = ParentDirectory(nativePath);
+    std::string name = nativePath.substr(nativePath.find_last_of('/') + 1);
+    std::string temporary = directory + "/." + name + ".XXXXXX";
+    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? 3 : ErrorFromErrno(errno);
+    // The new file takes the permissions of the old one, or the usual ones.
+    struct stat old;
+    mode_t mode;
+    if (stat(nativePath.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    size_t written = 0;
+    uint16_t result = WriteAll(fd, data, size, written);
+    if (result == 0 && fchmod(fd, mode) != 0) result = ErrorFromErrno(errno);
+    if (result == 0 && durable && fsync(fd) != 0) result = ErrorFromErrno(errno);
+    if (close(fd) != 0 && result == 0) result = ErrorFromErrno(errno);
+    if (result == 0 && rename(temporary.c_str(), nativePath.c_str()) != 0) result = ErrorFromErrno(errno);
+    if (result != 0) {
+        unlink(temporary.c_str());
+        return result;
+    }
+    int dirFd = durable ? open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    return 0;
+}
+
+uint16_t OpenFile(std::string_view systemPath, FileOpenMode mode, FileAccess access, FileShare share,
+                  FileHandle& handle) {
+    handle = kNoFile;
+    std::string path = ResolveSystemPath(systemPath);
+    if (path.empty()) return 3;
+    if ((access & FILE_READWRITE) == 0 || (mode != OPEN_EXISTING && mode != CREATE_OR_REPLACE)) return 87;
+    int flags = O_CLOEXEC | O_NOCTTY;
+    flags |= access == FILE_READWRITE ? O_RDWR : (access == FILE_WRITE ? O_WRONLY : O_RDONLY);
+    if (mode == CREATE_OR_REPLACE) {
+        flags |= O_CREAT;
+        if (access == FILE_READ) flags = (flags & ~O_RDONLY) | O_RDWR;  // a replaced file is emptied
+    }
+    int fd = open(path.c_str(), flags, 0666);
+    if (fd < 0) {
+        int error = errno;
+        if (error == ENOENT && (mode == CREATE_OR_REPLACE || !DirectoryExists(ParentDirectory(path)))) return 3;
+        return ErrorFromErrno(error);
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        int error = errno;
+        close(fd);
+        return ErrorFromErrno(error);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        close(fd);
+        return 5;
+    }
+    if (S_ISREG(info.st_mode)) {
+        if (uint16_t result = TakeShareLocks(fd, access, share)) {
+            close(fd);
+            return result;
+        }
+        // Only now, with the share modes granted, may the old contents go.
+        if (mode == CREATE_OR_REPLACE && ftruncate(fd, 0) != 0) {
+            int error = errno;
+            close(fd);
+            return ErrorFromErrno(error);
+        }
+    }
+    handle = fd;
+    return 0;
+}
+
+uint16_t ReadFile(FileHandle file, void* buffer, size_t size, size_t& bytesRead) {
+    bytesRead = 0;
+    if (file < 0) return 6;
+    char* bytes = static_cast<char*>(buffer);
+    while (bytesRead < size) {
+        ssize_t n = read(static_cast<int>(file), bytes + bytesRead, size - bytesRead);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ErrorFromErrno(errno);
+        }
+        if (n == 0) break;
+        bytesRead += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+uint16_t WriteFile(FileHandle file, const void* buffer, size_t size, size_t& bytesWritten) {
+    bytesWritten = 0;
+    if (file < 0) return 6;
+    return WriteAll(static_cast<int>(file), buffer, size, bytesWritten);
+}
+
+uint16_t CloseFile(FileHandle file) {
+    if (file < 0) return 6;
+    if (close(static_cast<int>(file)) != 0 && errno != EINTR) return ErrorFromErrno(errno);
+    return 0;
+}
+
+uint16_t ReplaceFileContents(std::string_view systemPath, const void* data, size_t size) {
+    std::string path = ResolveSystemPath(systemPath);
+    if (path.empty()) return 3;
+    return ReplaceNativeFile(path, data, size);
+}
+
+void SetHardErrors(bool) {}

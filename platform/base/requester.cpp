@@ -1,0 +1,262 @@
+// The requester configuration: where it is, reading it (libinih), keeping the
+// last reading until the file changes, and the demo domain as the default.
+#include "platform/base/requester.h"
+
+#include <pwd.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/base/asciitext.h"
+#include "platform/base/inifile.h"
+#include "platform/netservice/domainwriter.h"
+
+namespace {
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::string HomeDirectory() {
+    std::string home = EnvironmentValue("HOME");
+    if (!home.empty()) return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return "/";
+}
+
+// An XDG base directory: the variable when it holds an absolute path, else the default below HOME.
+std::string XdgDirectory(const char* variable, const char* fallback) {
+    std::string value = EnvironmentValue(variable);
+    if (!value.empty() && value[0] == '/') return value;
+    return HomeDirectory() + "/" + fallback;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string DirectoryOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        std::error_code error;
+        auto current = std::filesystem::current_path(error);
+        return error ? std::string(".") : current.string();
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string ResolveAgainst(const std::string& base, const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    std::string result = base;
+    if (result.back() != '/') result += '/';
+    if (path == ".") return base;
+    result += path.substr(0, 2) == "./" ? path.substr(2) : path;
+    return result;
+}
+
+bool ParseYesNo(const std::string& text, bool& value) {
+    for (const char* yes : {"yes", "true", "on", "1"}) {
+        if (EqualsNoCase(text, yes)) return value = true, true;
+    }
+    for (const char* no : {"no", "false", "off", "0"}) {
+        if (EqualsNoCase(text, no)) return value = false, true;
+    }
+    return false;
+}
+
+bool ParseSeparator(const std::string& text, char& value) {
+    if (text.size() != 1 || text[0] < ' ' || text[0] > '~') return false;
+    value = text[0];
+    return true;
+}
+
+// Fills `config` from the document; returns false with `problem` set at the first bad key.
+bool Interpret(const IniDocument& document, const std::string& baseDirectory, RequesterConfig& config) {
+    auto bad = [&config](const std::string& what) {
+        config.problem = config.path + ": " + what;
+        return false;
+    };
+    if (!document.FindSection("requester")) return bad("section [requester] is missing");
+    if (const std::string* v = document.Find("requester", "started")) {
+        if (!ParseYesNo(*v, config.started)) return bad("started must be yes or no");
+    }
+    const std::string* computer = document.Find("requester", "computername");
+    if (!computer) return bad("computername is missing");
+    if (!IsValidComputerName(*computer)) return bad("computername is not a valid computer name");
+    config.computerName = *computer;
+    const std::string* user = document.Find("requester", "username");
+    if (!user) return bad("username is missing");
+    if (!IsValidUserName(*user)) return bad("username is not a valid user name");
+    config.userName = *user;
+    const std::string* domain = document.Find("requester", "domain");
+    if (!domain || domain->empty()) return bad("domain is missing");
+    config.domainDir = ResolveAgainst(baseDirectory, *domain);
+    if (const std::string* v = document.Find("requester", "productroot")) {
+        config.productRoot = ResolveAgainst(baseDirectory, *v);
+        while (config.productRoot.size() > 1 && config.productRoot.back() == '/') config.productRoot.pop_back();
+    }
+    unsigned long number = 0;
+    if (const std::string* v = document.Find("requester", "codepage")) {
+        if (!ParseDecimal(*v, 1, 65535, number)) return bad("codepage must be a number from 1 to 65535");
+        config.codePage = static_cast<uint16_t>(number);
+    }
+    if (const std::string* v = document.Find("country", "dateorder")) {
+        if (!ParseDecimal(*v, 0, 2, number)) return bad("dateorder must be 0, 1 or 2");
+        config.dateOrder = static_cast<int32_t>(number);
+    }
+    char separator;
+    if (const std::string* v = document.Find("country", "dateseparator")) {
+        if (!ParseSeparator(*v, separator)) return bad("dateseparator must be one character");
+        config.dateSeparator = separator;
+    }
+    if (const std::string* v = document.Find("country", "timeseparator")) {
+        if (!ParseSeparator(*v, separator)) return bad("timeseparator must be one character");
+        config.timeSeparator = separator;
+    }
+    if (const std::string* v = document.Find("country", "clock")) {
+        if (!ParseDecimal(*v, 12, 24, number) || (number != 12 && number != 24)) return bad("clock must be 12 or 24");
+        config.clock = static_cast<int32_t>(number);
+    }
+    if (const IniSection* drives = document.FindSection("drives")) {
+        for (const auto& section : document.sections) {
+            if (!EqualsNoCase(section.name, drives->name)) continue;
+            for (const auto& entry : section.entries) {
+                char letter = entry.key.size() == 1 ? AsciiUpper(entry.key[0]) : '\0';
+                if (letter < 'A' || letter > 'Z') return bad("drive " + entry.key + " is not a drive letter");
+                if (entry.value.empty()) return bad("drive " + entry.key + " names no directory");
+                std::string directory = ResolveAgainst(baseDirectory, entry.value);
+                while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+                config.drives[letter] = directory;
+            }
+        }
+    }
+    return true;
+}
+
+struct CachedConfig {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    RequesterConfig config;
+};
+
+std::mutex g_cacheMutex;
+CachedConfig g_cache;
+
+// The configuration file in force: the configured place, else the demo domain's.
+std::string EffectiveConfigPath() {
+    std::string path = RequesterConfigPath();
+    if (!EnvironmentValue("CORVID_REQUESTER_CONF").empty() || FileExists(path)) return path;
+    EnsureDemoDomain();
+    return DemoDomainDirectory() + "/requester.conf";
+}
+
+}  // namespace
+
+bool IsValidComputerName(std::string_view name) {
+    if (name.empty() || name.size() > 15) return false;
+    bool onlyDots = true;
+    for (char c : name) {
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                  std::strchr("!#$%&'()-.@^_{}~", c) != nullptr;
+        if (!ok || c == '\0') return false;
+        if (c != '.') onlyDots = false;
+    }
+    return !onlyDots;
+}
+
+bool IsValidUserName(std::string_view name) {
+    if (name.empty() || name.size() > 20) return false;
+    for (char c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || std::strchr("\"/\\[]:|<>+=;,?*", c) != nullptr) return false;
+    }
+    return true;
+}
+
+std::string RequesterConfigPath() {
+    std::string configured = EnvironmentValue("CORVID_REQUESTER_CONF");
+    if (!configured.empty()) return configured;
+    return XdgDirectory("XDG_CONFIG_HOME", ".config") + "/corvid/requester.conf";
+}
+
+std::string DemoDomainDirectory() { return XdgDirectory("XDG_DATA_HOME", ".local/share") + "/corvid/demo"; }
+
+RequesterConfig LoadRequesterConfig(const std::string& path) {
+    RequesterConfig config;
+    config.path = path;
+    IniDocument document;
+    std::string problem;
+    if (LoadIniFile(path, document, problem) != 0) {
+        config.problem = problem;
+        return config;
+    }
+    std::string base = DirectoryOf(path);
+    if (!base.empty() && base[0] != '/') {
+        std::error_code error;
+        auto absolute = std::filesystem::absolute(base, error);
+        if (!error) base = absolute.string();
+    }
+    RequesterConfig parsed;
+    parsed.path = path;
+    if (!Interpret(document, base, parsed)) {
+        config.problem = parsed.problem;
+        return config;
+    }
+    parsed.valid = true;
+    return parsed;
+}
+
+RequesterConfig CurrentRequesterConfig() {
+    std::string path = EffectiveConfigPath();
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        RequesterConfig missing;
+        missing.path = path;
+        missing.problem = path + ": " + std::strerror(errno);
+        return missing;
+    }
+    std::lock_guard lock(g_cacheMutex);
+    if (g_cache.path == path && g_cache.device == info.st_dev && g_cache.inode == info.st_ino &&
+        g_cache.size == info.st_size && g_cache.modified.tv_sec == info.st_mtim.tv_sec &&
+        g_cache.modified.tv_nsec == info.st_mtim.tv_nsec) {
+        return g_cache.config;
+    }
+    g_cache.path = path;
+    g_cache.device = info.st_dev;
+    g_cache.inode = info.st_ino;
+    g_cache.size = info.st_size;
+    g_cache.modified = info.st_mtim;
+    g_cache.config = LoadRequesterConfig(path);
+    return g_cache.config;
+}
+
+bool EnsureDemoDomain() {
+    if (FileExists(RequesterConfigPath())) return true;
+    if (!EnvironmentValue("CORVID_REQUESTER_CONF").empty()) return false;
+    std::string demo = DemoDomainDirectory();
+    if (FileExists(demo + "/requester.conf")) return true;
+    std::string parent = DirectoryOf(demo);
+    std::error_code error;
+    std::filesystem::create_directories(parent, error);
+    if (error) return false;
+    // Written aside and renamed into place, so that a half-written demo domain
+    // is never used, and two programs starting at once agree on one domain.
+    std::string temporary = parent + "/.demo.XXXXXX";
+    if (!mkdtemp(temporary.data())) return false;
+    DomainOptions options;
+    std::string problem;
+    bool written = WriteDomain(temporary, options, problem) == 0;
+    if (written && rename(temporary.c_str(), demo.c_str()) == 0) return true;
+    std::filesystem::remove_all(temporary, error);
+    return FileExists(demo + "/requester.conf");
+}
