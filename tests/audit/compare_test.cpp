@@ -1,0 +1,104 @@
+// The eight sort orders over a small view: grouping by user ID and event name
+// without regard to case, then the time stamp oldest or newest first.
+#include <string>
+#include <vector>
+
+#include "auditfixture.h"
+
+namespace audittest {
+namespace {
+
+struct Row {
+    const char* user;
+    const char* event;  // null = none
+    uint32_t time;
+};
+
+class CompareTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureRequester();
+        detachedStore = &store_;
+    }
+    void TearDown() override { detachedStore = nullptr; }
+
+    void Fill(const std::vector<Row>& rows) {
+        RecordHeader* first = store_.Allocate(sizeof(AuditRecord), static_cast<uint32_t>(rows.size()));
+        RecordHeader* header = first;
+        for (const Row& row : rows) {
+            AuditRecord& record = *AsAuditRecord(header);
+            std::snprintf(record.userIdText, sizeof record.userIdText, "%s", row.user);
+            record.userId = record.userIdText;
+            record.eventText = row.event ? store_.CopyText(row.event) : nullptr;
+            record.timeStamp = row.time;
+            header = header->next;
+        }
+        store_.Insert(first, static_cast<uint32_t>(rows.size()));
+    }
+
+    // Times in the view's order after sorting with the routine of `mode`.
+    std::vector<uint32_t> SortedTimes(uint8_t mode) {
+        store_.Sort(AuditComparatorFor(mode), nullptr);
+        std::vector<uint32_t> times;
+        for (RecordHeader* r = store_.First(); r; r = store_.Next(r)) times.push_back(AsAuditRecord(r)->timeStamp);
+        return times;
+    }
+
+    RecordStore store_;
+};
+
+TEST_F(CompareTest, EveryModeOrdersByItsKeys) {
+    Fill({
+        {"smith", "Kennwortfehler", 5},
+        {"SMITH", "Anmeldung am Netzwerk", 3},
+        {"***", "Kennwortfehler", 8},
+        {"Jones", nullptr, 1},
+        {"jones", "Anmeldung am Netzwerk", 2147483648u},
+        {"SMITH", "Kennwortfehler", 4},
+        {"0815", "anmeldung am netzwerk", 7},
+    });
+    using T = std::vector<uint32_t>;
+    EXPECT_EQ((T{1, 3, 4, 5, 7, 8, 2147483648u}), SortedTimes(13));
+    EXPECT_EQ((T{2147483648u, 8, 7, 5, 4, 3, 1}), SortedTimes(23));
+    EXPECT_EQ((T{8, 7, 1, 2147483648u, 3, 4, 5}), SortedTimes(1));
+    EXPECT_EQ((T{8, 7, 2147483648u, 1, 5, 4, 3}), SortedTimes(2));
+    EXPECT_EQ((T{8, 7, 1, 2147483648u, 3, 4, 5}), SortedTimes(11));
+    EXPECT_EQ((T{8, 7, 1, 2147483648u, 3, 5, 4}), SortedTimes(21));
+    EXPECT_EQ((T{1, 3, 7, 2147483648u, 4, 5, 8}), SortedTimes(12));
+    EXPECT_EQ((T{1, 2147483648u, 7, 3, 8, 5, 4}), SortedTimes(22));
+    // Unknown codes sort like 13.
+    EXPECT_EQ(SortedTimes(13), SortedTimes(5));
+    EXPECT_EQ(AuditComparatorFor(13), AuditComparatorFor(0));
+}
+
+TEST_F(CompareTest, RoutinesReturnMinusOneZeroOne) {
+    Fill({{"A", "X", 1}, {"a", "x", 1}, {"B", "X", 0}});
+    const RecordHeader* a = store_.At(0);
+    const RecordHeader* b = store_.At(1);
+    const RecordHeader* c = store_.At(2);
+    for (uint8_t mode : {1, 11, 12, 13, 2, 21, 22, 23}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        EXPECT_EQ(0, AuditComparatorFor(mode)(a, b, nullptr));
+    }
+    EXPECT_EQ(-1, CompareAuditUserOldest(a, c, nullptr));
+    EXPECT_EQ(1, CompareAuditOldest(a, c, nullptr));
+    EXPECT_EQ(-1, CompareAuditNewest(a, c, nullptr));
+    EXPECT_EQ(-1, CompareAuditUserNewest(a, c, nullptr));
+}
+
+TEST_F(CompareTest, TextsFoldOnlyAToZ) {
+    EXPECT_EQ(0, CompareAuditTexts("SMITH", "smith"));
+    EXPECT_EQ(0, CompareAuditTexts(nullptr, ""));
+    EXPECT_EQ(-1, CompareAuditTexts(nullptr, "a"));
+    EXPECT_EQ(-1, CompareAuditTexts("***", "0815"));
+    EXPECT_EQ(-1, CompareAuditTexts("***", "ADAM"));
+    EXPECT_EQ(-1, CompareAuditTexts("SMIT", "smith"));
+    EXPECT_EQ(1, CompareAuditTexts("Z", "a"));
+    EXPECT_EQ(-1, CompareAuditTexts("_", "A"));  // '_' lies between the capitals and the small letters
+    EXPECT_EQ(1, CompareAuditTexts("Z", "["));
+    EXPECT_EQ(1, CompareAuditTexts("\x8E", "\x84"));  // other letters keep their case (code page 437: Ä, ä)
+    EXPECT_EQ(1, CompareAuditTexts("\x81", "z"));     // bytes compare unsigned
+}
+
+}  // namespace
+}  // namespace audittest

@@ -1,0 +1,188 @@
+// Event names and descriptions of every audit type, with message texts from
+// the real NWS.MSG, permission letters and the unknown-type text.
+#include <cstring>
+
+#include "auditfixture.h"
+
+namespace audittest {
+namespace {
+
+std::string EventName(uint16_t type) {
+    std::string name = LoadString(static_cast<uint16_t>(type < 20 ? 400 + type : 420));
+    JoinMessageLines(name.data());
+    SqueezeBlanks(name.data());
+    return name.c_str();
+}
+
+const char* const kUnknownDuration = ":  Unbekannte Dauer.";
+const std::string kObject = "\\\\SRV1\\DATEN";
+
+struct DescribeCase {
+    const char* what;
+    Entry entry;
+    std::string description;  // expected; empty = null
+};
+
+class DescribeTest : public DetachedPass {};
+
+TEST_F(DescribeTest, EveryTypeGetsItsEventNameAndDescription) {
+    const std::string file = kObject + "\\BERICHT.TXT";
+    const std::vector<DescribeCase> cases = {
+        {"server status", Entry(0, 1000).Word(0, 2), Message(4936)},
+        {"logon code 1", Entry(1, 1000).Names("WS01", "SMITH").Word(4, 1), Message(4940)},
+        {"logoff code 3", Entry(2, 1000).Names("WS01", "SMITH").Word(4, 3),
+         Message(4946, "SMITH") + kUnknownDuration},
+        {"password error", Entry(3, 1000).Names("WS01", "SMITH"), Message(4978, "SMITH")},
+        {"connection", Entry(4, 1000).Names("WS01", "SMITH").Object(kObject), Message(4973, kObject.c_str())},
+        {"connection without object", Entry(4, 1000).Names("WS01", "SMITH"), Message(4973)},
+        {"connection stopped code 2", Entry(5, 1000).Names("WS01", "SMITH").Object(kObject).Word(8, 2),
+         Message(4976, kObject.c_str()) + kUnknownDuration},
+        {"connection refused code 3", Entry(6, 1000).Names("WS01", "SMITH").Object(kObject).Word(6, 3),
+         Message(4984, kObject.c_str())},
+        {"access", Entry(7, 1000).Names("WS01", "SMITH").Object(file).Word(6, 0x0003), "RW " + file},
+        {"access failed", Entry(8, 1000).Names("WS01", "SMITH").Object(file).Word(6, 0x0011), "RD " + file},
+        {"close code 1", Entry(9, 1000).Names("WS01", "SMITH").Object(file).Word(12, 1),
+         Message(4992, file.c_str()) + kUnknownDuration},
+        {"type 10", Entry(10, 1000).Names("WS01", "SMITH"), "Unbekannter Ereignistyp 10."},
+        {"service bits 0x0006", Entry(11, 1000).Names("WS01", "SMITH").Object("SERVER").Word(6, 0x0006),
+         Message(4953, "SERVER")},
+        {"service bits 0x0003", Entry(11, 1000).Names("WS01", "SMITH").Object("SERVER").Word(6, 0x0003),
+         Message(4949, "SERVER")},
+        {"service bits 0x0008", Entry(11, 1000).Names("WS01", "SMITH").Object("SERVER").Word(6, 0x0008),
+         Message(4951, "SERVER")},
+        {"access control code 2", Entry(12, 1000).Names("WS01", "SMITH").Object(kObject).Word(6, 2),
+         Message(4981, kObject.c_str())},
+        {"group changed", Entry(13, 1000).Names("WS01", "SMITH").Object("VERTRIEB").Word(6, 1).Word(8, 2),
+         Message(4963, "VERTRIEB")},
+        {"user entries without object", Entry(13, 1000).Names("WS01", "SMITH").Word(6, 7).Word(8, 9),
+         Message(4964)},
+        {"network logon with station", Entry(14, 1000).Names("WS01", "SMITH").Word(4, 2), Message(4941, "WS01")},
+        {"network logon without station", Entry(14, 1000).Names("", "SMITH").Word(4, 0), Message(4939, "SMITH")},
+        {"network logon with empty station", Entry(14, 1000).Text(0, "").Text(2, "SMITH").Word(4, 1),
+         Message(4940, "")},
+        {"network logoff", Entry(15, 1000).Names("WS01", "SMITH"), kUnknownDuration},
+        {"logon refused code 9", Entry(16, 1000).Names("WS01", "SMITH").Word(4, 9), Message(5006, "WS01")},
+        {"logon refused code 4", Entry(16, 1000).Names("", "SMITH").Word(4, 4), Message(4947, "SMITH")},
+        {"limit exceeded", Entry(17, 1000).Names("", "SMITH").Word(6, 2), Message(4968, "SMITH")},
+        {"limit exceeded without names", Entry(17, 1000).Word(6, 0), Message(4966)},
+        {"access 18", Entry(18, 1000).Names("WS01", "SMITH").Object(file).Word(6, 0x8041), "RP " + file},
+        {"access control failed code 9", Entry(19, 1000).Names("WS01", "SMITH").Object(kObject).Word(6, 9),
+         Message(3608, kObject.c_str())},
+        {"type 20", Entry(20, 1000), "Unbekannter Ereignistyp 20."},
+        {"type 25", Entry(25, 1000).Names("WS01", "SMITH"), "Unbekannter Ereignistyp 25."},
+    };
+    for (const DescribeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AuditRecord& record = One(c.entry);
+        EXPECT_EQ(EventName(record.eventType), Text(record.eventText));
+        EXPECT_EQ(c.description, Text(record.description));
+        if (c.description.empty()) {
+            EXPECT_EQ(nullptr, record.description);
+        }
+    }
+}
+
+TEST_F(DescribeTest, MessageTextsAreTheFilesWithTheirInsertion) {
+    // The helper above reads the same file: make sure it gives real texts.
+    EXPECT_NE(std::string::npos, Message(4942, "SMITH").find("SMITH"));
+    EXPECT_GT(Message(4964).size(), 10u);
+    EXPECT_EQ("Unbekanntes Ereignis", Text(One(Entry(25, 1)).eventText));
+    EXPECT_EQ(One(Entry(7, 1)).eventText, One(Entry(18, 1)).eventText);  // one shared name
+}
+
+TEST_F(DescribeTest, CodesOutsideTheListShowTheNamedObjectOnly) {
+    // Each entry follows one with a listed code: its message is never taken over.
+    ASSERT_EQ(0, Decode({
+                     Entry(12, 100).Names("WS01", "SMITH").Object(kObject).Word(6, 0),
+                     Entry(12, 101).Names("WS01", "SMITH").Object(kObject).Word(6, 5),
+                     Entry(1, 102).Names("WS01", "SMITH").Word(4, 0),
+                     Entry(1, 103).Names("WS01", "JONES").Word(4, 3),
+                     Entry(2, 104).Names("WS01", "SMITH").Word(4, 1),
+                     Entry(2, 105).Names("WS01", "BROWN").Word(4, 9),
+                     Entry(11, 106).Names("WS01", "SMITH").Object("SERVER").Word(6, 0x0030),
+                     Entry(16, 107).Names("WS01", "SMITH").Word(4, 2),
+                 }));
+    EXPECT_EQ(Message(4982, kObject.c_str()), Text(Record(0)->description));
+    EXPECT_EQ(kObject, Text(Record(1)->description));
+    EXPECT_EQ(nullptr, Record(3)->description);
+    EXPECT_EQ(std::string("BROWN") + kUnknownDuration, Text(Record(5)->description));
+    EXPECT_EQ("SERVER", Text(Record(6)->description));
+    EXPECT_EQ("WS01", Text(Record(7)->description));
+    EXPECT_EQ(Text(Record(1)->eventText), EventName(12));
+}
+
+TEST_F(DescribeTest, PermissionLetters) {
+    const std::vector<std::pair<uint16_t, std::string>> cases = {
+        {0x0003, "RW"}, {0x0011, "RD"}, {0x8041, "RP"}, {0x0080, " "},
+        {0x0000, ""},   {0x007F, "RWCXDAP"}, {0xFFFF, std::string("RWCXDAP") + std::string(8, ' ')},
+    };
+    for (const auto& [bits, letters] : cases) {
+        char buffer[32];
+        std::memset(buffer, 'x', sizeof buffer);
+        PermissionLetters(bits, buffer, sizeof buffer);
+        EXPECT_EQ(letters, std::string(buffer)) << std::hex << bits;
+    }
+    char small[3];
+    PermissionLetters(0x007F, small, sizeof small);
+    EXPECT_STREQ("RW", small);
+}
+
+TEST_F(DescribeTest, AccessTextsWithoutObject) {
+    EXPECT_EQ(nullptr, One(Entry(7, 1).Names("WS01", "SMITH").Word(6, 0)).description);
+    EXPECT_EQ("  ", Text(One(Entry(7, 1).Names("WS01", "SMITH").Word(6, 0x0080)).description));
+    EXPECT_EQ("RW ", Text(One(Entry(8, 1).Names("WS01", "SMITH").Text(4, "").Word(6, 3)).description));
+}
+
+TEST_F(DescribeTest, MissingUserAndWorkstationShowStars) {
+    EXPECT_STREQ("***", One(Entry(0, 1).Word(0, 0)).userIdText);
+    EXPECT_STREQ("***", One(Entry(0, 1)).workstationText);
+    const AuditRecord& unknown = One(Entry(25, 1).Names("WS01", "SMITH"));
+    EXPECT_STREQ("***", unknown.userIdText);
+    EXPECT_STREQ("***", unknown.workstationText);
+    const AuditRecord& noUser = One(Entry(3, 1).Names("WS01", ""));
+    EXPECT_STREQ("***", noUser.userIdText);
+    EXPECT_STREQ("WS01", noUser.workstationText);
+    const AuditRecord& emptyUser = One(Entry(3, 1).Text(0, "").Text(2, ""));
+    EXPECT_STREQ("***", emptyUser.userIdText);
+    EXPECT_STREQ("***", emptyUser.workstationText);
+    EXPECT_EQ(emptyUser.userIdText, emptyUser.userId);
+    EXPECT_EQ(emptyUser.workstationText, emptyUser.workstation);
+}
+
+TEST_F(DescribeTest, LongNamesAreCutToTheirFields) {
+    const AuditRecord& record = One(Entry(3, 1).Names("STATION-MIT-LANGEM-NAMEN", "BENUTZER-MIT-LANGEM-NAMEN"));
+    EXPECT_STREQ("BENUTZER-MIT-LANGEM-", record.userIdText);
+    EXPECT_STREQ("STATION-MIT-LANG", record.workstationText);
+    // The message takes the user ID as the record holds it.
+    EXPECT_EQ(Message(4978, "BENUTZER-MIT-LANGEM-"), Text(record.description));
+}
+
+TEST_F(DescribeTest, DatesAndTimesInUniversalTime) {
+    struct DateCase {
+        uint32_t time;
+        int day, month, year, hours, minutes, seconds;
+    };
+    const std::vector<DateCase> cases = {
+        {0, 1, 1, 70, 0, 0, 0},
+        {2147483648u, 1, 1, 80, 0, 0, 0},
+        {4294967295u, 1, 1, 80, 0, 0, 0},
+        {2147483647, 19, 1, 38, 3, 14, 7},
+        {951782400, 29, 2, 0, 0, 0, 0},
+        {1046779509, 4, 3, 3, 12, 5, 9},  // 2003
+        {819828309, 24, 12, 95, 18, 5, 9},
+    };
+    for (const DateCase& c : cases) {
+        SCOPED_TRACE(c.time);
+        const AuditRecord& record = One(Entry(0, c.time));
+        EXPECT_EQ(c.time, record.timeStamp);
+        EXPECT_EQ(c.day, record.logDate.day);
+        EXPECT_EQ(c.month, record.logDate.month);
+        EXPECT_EQ(c.year, record.logDate.year);
+        EXPECT_EQ(c.hours, record.logTime.hours);
+        EXPECT_EQ(c.minutes, record.logTime.minutes);
+        EXPECT_EQ(c.seconds, record.logTime.seconds);
+    }
+}
+
+}  // namespace
+}  // namespace audittest

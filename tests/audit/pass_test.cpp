@@ -1,0 +1,164 @@
+// Whole read passes of trailview's main window over a station of a fixture
+// domain, through the network service and the read protocol: several
+// blocks, an empty log, a clear, and a damaged log file.
+#include <fstream>
+
+#include "auditfixture.h"
+#include "server/server.h"
+
+namespace audittest {
+namespace {
+
+const LogKindRoutines kTrailviewKind{
+    .logKind = LOGKIND_AUDIT,
+    .defaultSortMode = 13,
+    .comparatorForSortMode = AuditComparatorFor,
+    .readThread = AuditReadThread,
+    .decodeBlock = DecodeAuditBlock,
+    .setColumns = SetAuditColumns,
+    .detailsProc = AUDVIEWPROC,
+    .detailsDialogId = 10101,
+    .sortProc = AUDSORTPROC,
+    .sortDialogId = 10121,
+    .resourceId = 3,
+    .titlePatternId = 351,
+    .plainTitleId = 352,
+    .windowClass = "cvtrailwin",
+};
+
+std::vector<MessageBoxRecord> boxes;
+uint32_t RecordBox(const MessageBoxRecord& box) {
+    boxes.push_back(box);
+    return MBID_OK;
+}
+
+class PassTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureRequester();
+        EnsureWindows();
+        boxes.clear();
+        SetMessageBoxAnswerHook(RecordBox);
+        kindRoutines = &kTrailviewKind;
+        LogKind = LOGKIND_AUDIT;
+        sortMode = 13;
+        currentComparator = AuditComparatorFor(13);
+        readState = ReadState{};
+        viewSettings = RecordViewSettings{};
+        localComputerName = "HOST";
+        selectedServer = "HOST";
+        FrameSpec spec;
+        spec.title = "trailview";
+        spec.resourceId = 3;
+        spec.clientProc = CLIENTWNDPROC;
+        spec.className = "cvtrailwin";
+        frameWindow = CreateFrameWindow(spec, &mainWindow);
+        ASSERT_NE(nullptr, mainWindow);
+        SetWindowRect(frameWindow, WinRect{100, 100, 700, 500});
+        ShowWindow(frameWindow, true);
+        SendMsg(mainWindow, UM_CREATEVIEW);
+        ASSERT_NE(nullptr, recordView);
+    }
+    void TearDown() override {
+        Settle();
+        if (frameWindow) DestroyWindow(frameWindow);
+        frameWindow = mainWindow = recordView = menuBar = progressDialog = nullptr;
+        SetMessageBoxAnswerHook(nullptr);
+        std::filesystem::remove(StationDir() + "/audit.log");
+    }
+
+    static void Settle() {
+        for (int i = 0; i < 5; ++i) ProcessPendingMessages();
+    }
+    // A whole pass: the progress dialog runs until the pass has ended.
+    void Run(uint16_t operation) {
+        SendMsg(mainWindow, UM_READLOG, operation);
+        Settle();
+    }
+    void WriteLog(const std::vector<uint8_t>& bytes) {
+        std::ofstream out(StationDir() + "/audit.log", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    AuditRecord* Record(uint32_t position) { return AsAuditRecord(ViewStore()->At(position)); }
+};
+
+TEST_F(PassTest, ALogOfSeveralBlocksIsReadDecodedAndSorted) {
+    // 1500 logons and their logoffs, each logoff 90 entries after its logon,
+    // so that many pairs span two blocks; written newest last.
+    std::vector<Entry> entries;
+    constexpr uint32_t kPairs = 1500;
+    for (uint32_t i = 0; i < kPairs + 90; ++i) {
+        if (i < kPairs) entries.push_back(Entry(1, 1000000 + 10 * i).Names("WS01", "U" + std::to_string(i)).Word(4, 1));
+        if (i >= 90) {
+            const uint32_t pair = i - 90;
+            entries.push_back(Entry(2, 1000000 + 10 * pair + 3723).Names("WS01", "U" + std::to_string(pair)).Word(4, 0));
+        }
+    }
+    const std::vector<uint8_t> log = Block(entries);
+    ASSERT_GT(log.size(), 2u * kRequestSize);
+    WriteLog(log);
+    sortMode = 23;
+    currentComparator = AuditComparatorFor(23);
+
+    Run(OP_READ);
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+    RecordStore* store = ViewStore();
+    ASSERT_EQ(2 * kPairs, store->Count());
+    EXPECT_FALSE(readState.logEmpty);
+    EXPECT_EQ(nullptr, readState.readBuffer);
+    EXPECT_TRUE(IsWindowVisible(recordView));
+    EXPECT_EQ(3, RecordViewCurrentSettings(recordView).splitLastColumn);
+    EXPECT_EQ(store->First(), store->FirstWithEmphasis(EMPHASIS_SELECTED));
+    for (uint32_t i = 1; i < store->Count(); ++i) {
+        ASSERT_GE(Record(i - 1)->timeStamp, Record(i)->timeStamp);
+    }
+    const std::string duration = ":  Dauer:  00001:02:03";
+    for (uint32_t i = 0; i < store->Count(); ++i) {
+        const std::string description = Text(Record(i)->description);
+        ASSERT_EQ(duration, description.substr(description.size() - duration.size())) << i;
+    }
+    EXPECT_EQ(2 * kPairs, readState.progressCount);
+}
+
+TEST_F(PassTest, AnEmptyLogShowsTheEmptyForm) {
+    Run(OP_READ);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(readState.logEmpty);
+    ASSERT_EQ(1u, ViewStore()->Count());
+    EXPECT_EQ(nullptr, Record(0)->description);
+    EXPECT_EQ(COLUMN_PLAIN, ViewStore()->Columns().at(4).kind);
+    EXPECT_EQ(-1, RecordViewCurrentSettings(recordView).splitLastColumn);
+}
+
+TEST_F(PassTest, ClearEmptiesTheLogAndShowsTheEmptyForm) {
+    WriteLog(Block({Entry(3, 100).Names("WS01", "SMITH")}));
+    Run(OP_READ);
+    ASSERT_EQ(1u, ViewStore()->Count());
+    EXPECT_STREQ("SMITH", Record(0)->userIdText);
+    SendMsg(mainWindow, UM_RESETVIEW, OP_CLEAR);
+    Settle();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(readState.logEmpty);
+    ASSERT_EQ(1u, ViewStore()->Count());
+    EXPECT_EQ(nullptr, Record(0)->description);
+    SendMsg(mainWindow, UM_RESETVIEW, OP_READ);  // refresh: the log on the station is empty now
+    Settle();
+    EXPECT_TRUE(readState.logEmpty);
+    EXPECT_EQ(1u, ViewStore()->Count());
+}
+
+TEST_F(PassTest, ADamagedLogShowsTheEntriesBeforeTheDamage) {
+    std::vector<uint8_t> log = Block({Entry(3, 100).Names("WS01", "SMITH"), Entry(3, 200).Names("WS01", "JONES")});
+    const std::vector<uint8_t> damage = {6, 0, 0, 0, 0, 0};
+    log.insert(log.end(), damage.begin(), damage.end());
+    WriteLog(log);
+    Run(OP_READ);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[0].text.find("2379"));
+    ASSERT_EQ(2u, ViewStore()->Count());
+    EXPECT_STREQ("SMITH", Record(0)->userIdText);
+    EXPECT_TRUE(IsWindowVisible(recordView));
+}
+
+}  // namespace
+}  // namespace audittest
