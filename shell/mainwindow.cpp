@@ -58,13 +58,19 @@ void EndOfBlock() {
 void EndOfPass(MsgParam p1) {
     const uint16_t operation = static_cast<uint16_t>(p1 & 0xFFFF);
     uint16_t result = static_cast<uint16_t>((p1 >> 16) & 0xFFFF);
-    if (result == NERR_LOG_DAMAGED) {
+    const bool damaged = result == NERR_LOG_DAMAGED;
+    if (damaged) {
         ShowErrorCode(result);
         result = 0;
     }
     if (result == 0) {
         if (operation == OP_READ || operation == OP_READNEXT) {
             result = readState.logEmpty ? ShowEmptyLog() : kindRoutines->decodeBlock();
+            // The decoder stopped at a damaged entry: the entries before it stand (one box per pass).
+            if (result == NERR_LOG_DAMAGED) {
+                if (!damaged) ShowErrorCode(result);
+                result = 0;
+            }
         } else if (operation == OP_CLEAR) {
             ShowEmptyLog();
         }
