@@ -113,8 +113,8 @@ uint16_t TableFor(std::string_view name, const MessageTable*& table) {
             return 0;
         }
     }
-    auto converted = std::make_unique<MessageTable>(ConvertMessageTable(
-        loaded->utf8, [](std::string_view text) { return Utf8ToCodePage(text); }));
+    auto converted = std::make_unique<MessageTable>(
+        ConvertMessageTable(loaded->utf8, [](std::string_view text) { return Utf8ToCodePage(text); }));
     table = converted.get();
     loaded->byCodePage.emplace_back(codePage, std::move(converted));
     return 0;

@@ -35,12 +35,12 @@
 
 // Result codes of a lookup besides 0 (found).
 enum : uint16_t {
-    MSGFILE_FILE_NOT_FOUND = 2,   // no such message file
-    MSGFILE_READ_FAULT = 30,      // the file exists but cannot be read
-    MSGFILE_BAD_FORMAT = 13,      // the file is not a valid message file
-    MSGFILE_BAD_PARAMETER = 87,   // more than 9 insertions, a null buffer, a name with a path, ...
-    MSGFILE_TOO_LONG = 122,       // the text and its terminating zero do not fit the capacity
-    MSGFILE_NOT_FOUND = 317,      // the file holds no message with that number
+    MSGFILE_FILE_NOT_FOUND = 2,  // no such message file
+    MSGFILE_READ_FAULT = 30,     // the file exists but cannot be read
+    MSGFILE_BAD_FORMAT = 13,     // the file is not a valid message file
+    MSGFILE_BAD_PARAMETER = 87,  // more than 9 insertions, a null buffer, a name with a path, ...
+    MSGFILE_TOO_LONG = 122,      // the text and its terminating zero do not fit the capacity
+    MSGFILE_NOT_FOUND = 317,     // the file holds no message with that number
 };
 
 // Looks up message `number` in the message file `fileName` (a bare name such

@@ -33,14 +33,17 @@ int32_t MessageNumberOf(std::string_view line) {
     return value > 0xFFFF ? -2 : value;
 }
 
-// Well-formed UTF-8 without control characters other than tab, CR and LF.
-bool IsCleanUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+// Offset of the first byte that is not well-formed UTF-8, or a control
+// character other than tab, CR and LF; npos when there is none.
+size_t FindUnclean(std::string_view text) {
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* p = begin;
     const auto* end = p + text.size();
+    const auto bad = [&] { return static_cast<size_t>(p - begin); };
     while (p < end) {
         const unsigned char c = *p;
         if (c < 0x80) {
-            if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) return false;
+            if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) return bad();
             ++p;
             continue;
         }
@@ -53,20 +56,20 @@ bool IsCleanUtf8(std::string_view text) {
         } else if (c >= 0xF0 && c <= 0xF4) {
             extra = 3, code = c & 0x07;
         } else {
-            return false;
+            return bad();
         }
-        if (static_cast<size_t>(end - p) <= extra) return false;
+        if (static_cast<size_t>(end - p) <= extra) return bad();
         for (size_t i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
+            if ((p[i] & 0xC0) != 0x80) return bad();
             code = (code << 6) | (p[i] & 0x3F);
         }
         if ((extra == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
             (extra == 3 && (code < 0x10000 || code > 0x10FFFF))) {
-            return false;
+            return bad();
         }
         p += extra + 1;
     }
-    return true;
+    return std::string_view::npos;
 }
 
 struct RawMessage {
@@ -80,7 +83,8 @@ void AppendPieces(std::string_view text, MessageTable& table) {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '%' || text[i + 1] < '1' || text[i + 1] > '9') continue;
         if (i > start) {
-            table.pieces.push_back({static_cast<uint32_t>(table.text.size()), static_cast<uint32_t>(i - start), 0});
+            table.pieces.push_back(
+                {static_cast<uint32_t>(table.text.size()), static_cast<uint32_t>(i - start), 0});
             table.text.append(text.substr(start, i - start));
         }
         table.pieces.push_back({0, 0, static_cast<uint8_t>(text[i + 1] - '0')});
@@ -112,7 +116,10 @@ uint16_t ParseMessageFile(std::string_view content, MessageTable& table, size_t*
     };
     if (content.size() > kMaxFileBytes) return fail();
     if (content.substr(0, kUtf8Bom.size()) == kUtf8Bom) content.remove_prefix(kUtf8Bom.size());
-    if (!IsCleanUtf8(content)) return fail();
+    if (const size_t unclean = FindUnclean(content); unclean != std::string_view::npos) {
+        lineNumber = 1 + static_cast<size_t>(std::count(content.begin(), content.begin() + unclean, '\n'));
+        return fail();
+    }
 
     std::vector<RawMessage> messages;
     std::vector<std::string_view> lines;  // of the message being read

@@ -19,7 +19,7 @@ struct MessageTable {
     std::vector<uint16_t> numbers;     // ascending, unique
     std::vector<uint32_t> firstPiece;  // pieces of numbers[i]: [firstPiece[i], firstPiece[i + 1])
     std::vector<MessagePiece> pieces;
-    std::string text;                  // the literal pieces back to back
+    std::string text;  // the literal pieces back to back
 
     // Index of `number` in `numbers`, or -1.
     ptrdiff_t Find(uint16_t number) const;
