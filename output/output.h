@@ -10,7 +10,8 @@
 struct LogTimeFields {
     int32_t seconds, minutes, hours, day, month, year, weekday, dayOfYear, daylight;
 };
-// Splits a signed 32-bit time value; false when it cannot (a negative value).
+// Splits a signed 32-bit time value in universal time. Values before 1980
+// (negative ones included) give 1 January 1980, 00:00:00, and return false.
 bool SplitLogTime(const int32_t* timeValue, LogTimeFields& fields);
 // Formats a log time stamp in the country's conventions; returns 0 or an error code.
 uint16_t FormatLogTime(const int32_t* timeValue, char* buffer, size_t length, uint16_t style);
