@@ -1,0 +1,272 @@
+// The operations over the demo layout: targets, privilege, a stopped
+// requester, server lists, the information levels and the settings.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "netservice/fixture.h"
+#include "services/netapi.h"
+
+namespace {
+
+using testing_support::DomainTest;
+using testing_support::ReadText;
+using testing_support::WriteText;
+
+NetResult ReadOnce(bool audit, const char* target) {
+    LogReadHandle handle = kLogReadStart;
+    std::vector<uint8_t> buffer(32668);
+    uint32_t got = 0, available = 0;
+    return audit ? NetAuditRead(target, handle, 0, 0, buffer.data(), 32668, got, available)
+                 : NetErrorLogRead(target, handle, 0, 0, buffer.data(), 32668, got, available);
+}
+
+class Operations : public DomainTest {};
+
+TEST_F(Operations, TargetsByName) {
+    ServerInfo info;
+    struct Case {
+        const char* target;
+        NetResult expected;
+    } cases[] = {
+        {nullptr, NERR_OK},
+        {"", NERR_OK},
+        {"\\\\SERVER1", NERR_OK},
+        {"\\\\server1", NERR_OK},             // names compare without letter case
+        {"\\\\NOSUCHSERVER", ERR_BAD_NETPATH},
+        {"SERVER1", ERR_BAD_NETPATH},          // no two backslashes
+        {"\\SERVER1", ERR_BAD_NETPATH},
+        {"\\\\ABCDEFGHIJKLMNOP", NERR_BAD_SERVER_NAME},  // 16 characters
+        {"\\\\", NERR_BAD_SERVER_NAME},
+        {"\\\\..", NERR_BAD_SERVER_NAME},
+        {"\\\\SERVER1\\DATEN", NERR_BAD_SERVER_NAME},
+        {"\\\\A/B", NERR_BAD_SERVER_NAME},
+        {"\\\\PRODUCT", ERR_BAD_NETPATH},      // a directory of the domain that is no station
+        {"\\\\WORKSTN1", NERR_NOT_SERVER},     // no server service
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NetServerGetInfo(c.target, 0, 16, info), c.expected) << (c.target ? c.target : "(null)");
+    }
+    ASSERT_EQ(NetServerGetInfo("\\\\server1", 2, 134, info), NERR_OK);
+    EXPECT_EQ(info.name, "SERVER1");
+    EXPECT_EQ(info.comment, "Abteilungsserver Vertrieb");
+    EXPECT_EQ(info.maxAuditLogKB, 1024);
+}
+
+TEST_F(Operations, LogsNeedAnAdministrator) {
+    // ADMIN: administrator on ADMINPC, SERVER1, BIGSERVER and WORKSTN1; a user
+    // on SERVER2; unknown on SERVER3.
+    for (const char* target : {"", "\\\\SERVER1", "\\\\BIGSERVER"}) {
+        EXPECT_EQ(ReadOnce(true, target), NERR_OK) << target;
+        EXPECT_EQ(ReadOnce(false, target), NERR_OK) << target;
+    }
+    for (const char* target : {"\\\\SERVER2", "\\\\SERVER3"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(ReadOnce(true, target), ERR_ACCESS_DENIED);
+        EXPECT_EQ(ReadOnce(false, target), ERR_ACCESS_DENIED);
+        EXPECT_EQ(NetAuditClear(target, nullptr), ERR_ACCESS_DENIED);
+        EXPECT_EQ(NetErrorLogClear(target, nullptr), ERR_ACCESS_DENIED);
+        EXPECT_EQ(NetServerSetInfo(target, 2, SERVER_SETTING_MAXAUDITLOG, 100), ERR_ACCESS_DENIED);
+        EXPECT_EQ(NetWorkstationSetInfo(target, 0, WKSTA_SETTING_MAXERRORLOG, 100), ERR_ACCESS_DENIED);
+    }
+    EXPECT_FALSE(ReadText(Station("SERVER2") + "/audit.log").empty());
+    // A workstation without server service does not answer the network.
+    EXPECT_EQ(ReadOnce(false, "\\\\WORKSTN1"), ERR_BAD_NETPATH);
+}
+
+TEST_F(Operations, UserEntries) {
+    uint16_t privilege = 9;
+    EXPECT_EQ(NetUserGetInfo("", "admin", 11, 86, privilege), NERR_OK);
+    EXPECT_EQ(privilege, 2);
+    EXPECT_EQ(NetUserGetInfo("\\\\SERVER2", "ADMIN", 11, 86, privilege), NERR_OK);
+    EXPECT_EQ(privilege, 1);
+    EXPECT_EQ(NetUserGetInfo("\\\\SERVER3", "ADMIN", 11, 86, privilege), NERR_USER_NOT_FOUND);
+    EXPECT_EQ(NetUserGetInfo("", "GAST", 11, 86, privilege), NERR_OK);
+    EXPECT_EQ(privilege, 0);
+    EXPECT_EQ(NetUserGetInfo("", "ADMIN", 11, 20, privilege), NERR_BUF_TOO_SMALL);
+    EXPECT_EQ(NetUserGetInfo("", "ADMIN", 11, 62, privilege), ERR_MORE_DATA);  // fixed part only
+    EXPECT_EQ(privilege, 2);
+    EXPECT_EQ(NetUserGetInfo("", "ADMIN", 1, 86, privilege), ERR_INVALID_LEVEL);
+}
+
+TEST_F(Operations, WorkstationAndServerInformation) {
+    WorkstationInfo workstation;
+    ASSERT_EQ(NetWorkstationGetInfo("", 0, 511, workstation), NERR_OK);
+    EXPECT_EQ(workstation.computerName, "ADMINPC");
+    EXPECT_EQ(workstation.userName, "ADMIN");
+    EXPECT_EQ(workstation.productRoot, dir_ / "product");
+    EXPECT_GE(workstation.maxErrorLogKB, 64);
+    ASSERT_EQ(NetWorkstationGetInfo(nullptr, 10, 451, workstation), NERR_OK);
+    EXPECT_EQ(workstation.computerName, "ADMINPC");
+    EXPECT_EQ(workstation.productRoot, "");
+    EXPECT_EQ(NetWorkstationGetInfo("", 0, 10, workstation), NERR_BUF_TOO_SMALL);
+    EXPECT_EQ(NetWorkstationGetInfo("", 0, 70, workstation), ERR_MORE_DATA);
+    EXPECT_EQ(workstation.maxErrorLogKB > 0, true);
+    EXPECT_EQ(NetWorkstationGetInfo("", 1, 511, workstation), ERR_INVALID_LEVEL);
+    // Another station tells its own name.
+    ASSERT_EQ(NetWorkstationGetInfo("\\\\server2", 10, 451, workstation), NERR_OK);
+    EXPECT_EQ(workstation.computerName, "SERVER2");
+
+    ServerInfo server;
+    EXPECT_EQ(NetServerGetInfo("", 2, 100, server), ERR_MORE_DATA);  // the comment does not fit
+    EXPECT_EQ(server.comment, "");
+    EXPECT_EQ(server.maxAuditLogKB, 1024);
+    EXPECT_EQ(NetServerGetInfo("", 2, 50, server), NERR_BUF_TOO_SMALL);
+    // The comment is UTF-8 in station.conf and comes back in code page 437.
+    ASSERT_EQ(NetServerGetInfo("\\\\SERVER3", 2, 134, server), NERR_OK);
+    EXPECT_EQ(server.comment, "Druckserver Lager, Geb\x84ude 2");
+}
+
+TEST_F(Operations, ServicesAndConfigurationSections) {
+    std::string conf = Station("ADMINPC") + "/station.conf";
+    struct Case {
+        const char* server;
+        const char* peer;
+        NetResult serverSection, serverControl;
+        uint16_t serverState;
+        NetResult peerSection;
+    } cases[] = {
+        {"started", "absent", ERR_MORE_DATA, NERR_OK, SERVICE_STATE_INSTALLED, NERR_SECTION_NOT_FOUND},
+        {"starting", "stopped", ERR_MORE_DATA, NERR_OK, SERVICE_STATE_INSTALL_PENDING, ERR_MORE_DATA},
+        {"stopped", "started", ERR_MORE_DATA, NERR_SERVICE_NOT_STARTED, 0, ERR_MORE_DATA},
+        {"absent", "absent", NERR_SECTION_NOT_FOUND, NERR_SERVICE_NOT_STARTED, 0, NERR_SECTION_NOT_FOUND},
+    };
+    std::string original = ReadText(conf);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.server) + "/" + c.peer);
+        std::string text = original;
+        text.replace(text.find("server = started"), 16, std::string("server = ") + c.server);
+        text.replace(text.find("peer = absent"), 13, std::string("peer = ") + c.peer);
+        WriteText(conf, text);
+        EXPECT_EQ(NetConfigSectionQuery("server", 0), c.serverSection);
+        EXPECT_EQ(NetConfigSectionQuery("peer", 0), c.peerSection);
+        uint16_t state = 99;
+        EXPECT_EQ(NetServiceControl("server", SERVICE_INTERROGATE, 0, 88, state), c.serverControl);
+        if (c.serverControl == NERR_OK) {
+            EXPECT_EQ(state, c.serverState);
+        }
+        // A station serves the network while either service runs.
+        ServerInfo info;
+        bool serves = std::string(c.server) == "started" || std::string(c.peer) == "started";
+        EXPECT_EQ(NetServerGetInfo("", 0, 16, info), serves ? NERR_OK : NERR_NOT_SERVER);
+    }
+    uint16_t state = 0;
+    EXPECT_EQ(NetServiceControl("server", SERVICE_INTERROGATE, 0, 40, state), NERR_BUF_TOO_SMALL);
+    EXPECT_EQ(NetConfigSectionQuery("nonsense", 0), NERR_SECTION_NOT_FOUND);
+}
+
+TEST_F(Operations, ServerListWithSmallBuffers) {
+    std::vector<ServerListEntry> entries;
+    uint16_t returned = 0, available = 0;
+    ASSERT_EQ(NetServerEnum(1, 64 * 1024, SERVER_TYPE_SERVER, entries, returned, available), NERR_OK);
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"ADMINPC", "BIGSERVER", "SERVER1", "SERVER2", "SERVER3"}));
+    EXPECT_EQ(returned, 5);
+    EXPECT_EQ(available, 5);
+    EXPECT_TRUE(entries[2].hasComment);
+    EXPECT_EQ(entries[2].comment, "Abteilungsserver Vertrieb");
+
+    ASSERT_EQ(NetServerEnum(1, 2 * kServerListEntryBytes + 74, SERVER_TYPE_SERVER, entries, returned, available),
+              ERR_MORE_DATA);
+    EXPECT_EQ(returned, 2);
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_EQ(available, 5);
+    ASSERT_EQ(NetServerEnum(1, kServerListEntryBytes - 1, SERVER_TYPE_SERVER, entries, returned, available),
+              NERR_BUF_TOO_SMALL);
+    EXPECT_EQ(returned, 0);
+    EXPECT_EQ(available, 5);
+    EXPECT_EQ(NetServerEnum(1, 5 * kServerListEntryBytes, SERVER_TYPE_SERVER, entries, returned, available), NERR_OK);
+}
+
+TEST_F(Operations, StoppedRequesterAnswersOnlyTheLocalErrorLog) {
+    SetRequesterKey("started", "no");
+    WorkstationInfo workstation;
+    ServerInfo server;
+    std::vector<ServerListEntry> entries;
+    uint16_t returned = 0, available = 0, value = 0;
+    EXPECT_EQ(NetWorkstationGetInfo("", 0, 511, workstation), NERR_WKSTA_NOT_STARTED);
+    EXPECT_EQ(NetWorkstationGetInfo("", 10, 451, workstation), NERR_WKSTA_NOT_STARTED);
+    EXPECT_EQ(NetServerGetInfo("", 0, 16, server), NERR_WKSTA_NOT_STARTED);
+    EXPECT_EQ(NetServerEnum(1, 4096, SERVER_TYPE_SERVER, entries, returned, available), NERR_WKSTA_NOT_STARTED);
+    EXPECT_EQ(NetConfigSectionQuery("server", 0), NERR_WKSTA_NOT_STARTED);
+    EXPECT_EQ(NetServiceControl("server", 0, 0, 88, value), NERR_WKSTA_NOT_STARTED);
+    EXPECT_EQ(NetUserGetInfo("", "ADMIN", 11, 86, value), NERR_WKSTA_NOT_STARTED);
+    EXPECT_EQ(NetWorkstationSetInfo("", 0, WKSTA_SETTING_MAXERRORLOG, 100), NERR_WKSTA_NOT_STARTED);
+    EXPECT_EQ(ReadOnce(true, ""), NERR_WKSTA_NOT_STARTED);
+    EXPECT_EQ(NetAuditClear("", nullptr), NERR_WKSTA_NOT_STARTED);
+    EXPECT_EQ(ReadOnce(false, "\\\\ADMINPC"), NERR_WKSTA_NOT_STARTED);  // by name it goes through the network
+    EXPECT_EQ(ReadOnce(false, "\\\\SERVER1"), NERR_WKSTA_NOT_STARTED);
+    EXPECT_EQ(ReadOnce(false, ""), NERR_OK);
+    EXPECT_EQ(NetErrorLogClear("", nullptr), NERR_OK);
+    // Starting the requester is an edit of the file; the service follows it.
+    SetRequesterKey("started", "yes");
+    EXPECT_EQ(NetWorkstationGetInfo("", 0, 511, workstation), NERR_OK);
+}
+
+TEST_F(Operations, LogSizeChangesKeepTheRestOfStationConf) {
+    std::string conf = Station("SERVER1") + "/station.conf";
+    ASSERT_EQ(NetServerSetInfo("\\\\SERVER1", 2, SERVER_SETTING_MAXAUDITLOG, 4321), NERR_OK);
+    ASSERT_EQ(NetWorkstationSetInfo("\\\\SERVER1", 0, WKSTA_SETTING_MAXERRORLOG, 321), NERR_OK);
+    ServerInfo server;
+    WorkstationInfo workstation;
+    ASSERT_EQ(NetServerGetInfo("\\\\SERVER1", 2, 134, server), NERR_OK);
+    EXPECT_EQ(server.maxAuditLogKB, 4321);
+    EXPECT_EQ(server.comment, "Abteilungsserver Vertrieb");
+    ASSERT_EQ(NetWorkstationGetInfo("\\\\SERVER1", 0, 511, workstation), NERR_OK);
+    EXPECT_EQ(workstation.maxErrorLogKB, 321);
+    std::string text = ReadText(conf);
+    EXPECT_NE(text.find("MEIER = 1"), std::string::npos);
+    EXPECT_NE(text.find("server = started"), std::string::npos);
+    EXPECT_EQ(NetServerSetInfo("\\\\SERVER1", 2, SERVER_SETTING_MAXAUDITLOG, 0), ERR_INVALID_PARAMETER);
+    EXPECT_EQ(NetServerSetInfo("\\\\SERVER1", 2, 12, 10), ERR_INVALID_PARAMETER);
+    EXPECT_EQ(NetServerSetInfo("\\\\WORKSTN1", 2, SERVER_SETTING_MAXAUDITLOG, 10), NERR_NOT_SERVER);
+}
+
+// Bad station files and a bad requester configuration give result codes.
+TEST_F(Operations, DamagedConfigurationGivesResultCodes) {
+    std::string conf = Station("SERVER1") + "/station.conf";
+    std::string original = ReadText(conf);
+    struct Case {
+        const char* what;
+        std::string text;
+        NetResult expected;
+    } cases[] = {
+        {"wrong number", "[station]\nmaxerrorlog = viel\nmaxauditlog = 10\n[services]\nserver = started\npeer = absent\n",
+         NERR_BAD_CONFIG_FILE},
+        {"number too large", "[station]\nmaxerrorlog = 65536\nmaxauditlog = 10\n[services]\nserver = started\npeer = absent\n",
+         NERR_BAD_CONFIG_FILE},
+        {"missing key", "[station]\nmaxauditlog = 10\n[services]\nserver = started\npeer = absent\n", NERR_BAD_CONFIG_FILE},
+        {"unknown state", "[station]\nmaxerrorlog = 1\nmaxauditlog = 10\n[services]\nserver = running\npeer = absent\n",
+         NERR_BAD_CONFIG_FILE},
+        {"bad privilege", original + "NEU = 3\n", NERR_BAD_CONFIG_FILE},
+        {"not INI", "this is not\nan INI file\n", NERR_BAD_CONFIG_FILE},
+        {"overlong line", "[station]\ncomment = " + std::string(300, 'x') + "\n", NERR_BAD_CONFIG_FILE},
+        {"repaired", original, NERR_OK},
+    };
+    for (const auto& c : cases) {
+        WriteText(conf, c.text);
+        ServerInfo info;
+        EXPECT_EQ(NetServerGetInfo("\\\\SERVER1", 0, 16, info), c.expected) << c.what;
+    }
+    // A station whose station.conf cannot be read is not there.
+    std::filesystem::remove(conf);
+    std::filesystem::create_directory(conf);
+    ServerInfo info;
+    EXPECT_EQ(NetServerGetInfo("\\\\SERVER1", 0, 16, info), ERR_BAD_NETPATH);
+    std::vector<ServerListEntry> entries;
+    uint16_t returned = 0, available = 0;
+    EXPECT_EQ(NetServerEnum(1, 4096, SERVER_TYPE_SERVER, entries, returned, available), NERR_OK);
+    EXPECT_EQ(available, 4);
+
+    // The requester configuration: unusable, then pointing at a domain without this station.
+    SetRequesterKey("computername", "not a name");
+    WorkstationInfo workstation;
+    EXPECT_EQ(NetWorkstationGetInfo("", 0, 511, workstation), NERR_NET_NOT_STARTED);
+    EXPECT_FALSE(CurrentRequesterConfig().problem.empty());
+    SetRequesterKey("computername", "GHOST");
+    EXPECT_EQ(NetWorkstationGetInfo("", 0, 511, workstation), NERR_NET_NOT_STARTED);
+    EXPECT_EQ(NetServerGetInfo("\\\\SERVER2", 0, 16, info), NERR_OK);
+}
+
+}  // namespace
