@@ -21,11 +21,13 @@ constexpr const char* kNetwork = "NWS.MSG";
 constexpr const char* kNetworkHelp = "NWSH.MSG";
 constexpr const char* kMarker = "@INSERTION@";
 
-// Codes of the system: results of files, devices, memory, the message lookup.
-const std::vector<uint16_t> kSystemCodes = {2,  3,  5,  8,  15,  19,  21,  26,  29,  31,  32, 53,
-                                            65, 67, 82, 87, 110, 112, 122, 123, 206, 234, 317};
+// Codes of the system: results of files, devices, memory, the message lookup,
+// and those the network service shares with the system.
+const std::vector<uint16_t> kSystemCodes = {2,  3,  5,  6,  8,  13,  15,  19,  21,  26,  29,  31,  32, 50,
+                                            53, 65, 67, 82, 87, 110, 112, 122, 123, 124, 206, 234, 317};
 // Result codes of the network service that the programs test or report.
-const std::vector<uint16_t> kNetworkResults = {2102, 2106, 2123, 2138, 2184, 2221, 2378, 2379, 2460, 8259};
+const std::vector<uint16_t> kNetworkResults = {2102, 2106, 2123, 2131, 2138, 2146, 2184,
+                                               2221, 2377, 2378, 2379, 2460, 8259};
 // Error codes that the demo domain writes into error logs.
 const std::vector<uint16_t> kErrorLogCodes = {2103, 2104, 2110, 2114, 2115, 2120, 2141, 2242,
                                               3102, 3105, 3120, 3170, 3185, 3213, 3250, 3301};
