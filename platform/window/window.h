@@ -40,6 +40,10 @@ enum : uint32_t {
 
 enum CommandSource : uint32_t { CMDSRC_MENU = 1, CMDSRC_ACCELERATOR = 2, CMDSRC_PUSHBUTTON = 3, CMDSRC_OTHER = 4 };
 
+// Command id of the cancel key (Esc) in a dialog; the default dialog procedure
+// dismisses the dialog with 0 on it.
+enum : uint16_t { DID_CANCEL = 2 };
+
 // Notification codes carried in MSG_CONTROL.
 enum : uint16_t {
     NOTIFY_CLICKED = 1,        // button, radio button or check box clicked
@@ -112,6 +116,10 @@ WinHandle FrameMenuBar(WinHandle frame);  // null when the frame has none
 bool MenuEnableItem(WinHandle menuBar, uint16_t itemId, bool enable);  // searches submenus
 bool MenuItemEnabled(WinHandle menuBar, uint16_t itemId);
 std::string MenuItemText(WinHandle menuBar, uint16_t itemId);  // with '~' and tab as in the template
+// Test hook: chooses an item as the user would: its pull-down announces itself
+// (MSG_MENUOPEN), then, if the item is enabled, MSG_COMMAND follows. False when
+// the item does not exist or is disabled.
+bool MenuChooseItem(WinHandle menuBar, uint16_t itemId);
 
 // ---- Mouse pointer (any thread; changes from other threads are queued)
 enum PointerKind : uint32_t { POINTER_ARROW = 1, POINTER_WAIT = 2 };
@@ -120,16 +128,26 @@ PointerKind CurrentPointer();
 
 // ---- Dialogs from templates
 // Runs a modal dialog; returns the value given to DismissDialog.
+// Push buttons send MSG_COMMAND (CMDSRC_PUSHBUTTON), help buttons and F1 send
+// MSG_HELP (the button's id, or the id of the control that has the focus),
+// Esc sends MSG_COMMAND with DID_CANCEL, the close button of the title bar
+// sends MSG_CLOSE. Radio buttons and check boxes never change their state by
+// themselves: a click sends MSG_CONTROL (id | NOTIFY_CLICKED << 16) and the
+// procedure sets the state. Enter presses the focused push button, else the
+// default button.
 MsgResult RunDialog(WinHandle owner, const DialogTemplate& dialogTemplate, WindowProc proc,
                     MsgParam createParam = 0);
 void DismissDialog(WinHandle dialog, MsgResult result);
 WinHandle DialogControl(WinHandle dialog, uint16_t controlId);
+// At most maxBytes bytes of the text; a double-byte character is never cut in half.
+// Button texts come back with '~' before the mnemonic, as in the template.
 std::string ControlText(WinHandle dialog, uint16_t controlId, size_t maxBytes = 4096);
 void SetControlText(WinHandle dialog, uint16_t controlId, const std::string& text);
 bool ControlChecked(WinHandle dialog, uint16_t controlId);
 void SetControlChecked(WinHandle dialog, uint16_t controlId, bool checked);
 void EnableControl(WinHandle dialog, uint16_t controlId, bool enable);
 bool ControlEnabled(WinHandle dialog, uint16_t controlId);
+// A dialog has at most one default button: making one the default makes the others ordinary.
 void SetDefaultButton(WinHandle dialog, uint16_t controlId, bool isDefault);
 bool IsDefaultButton(WinHandle dialog, uint16_t controlId);
 void SetTextLimit(WinHandle dialog, uint16_t controlId, uint16_t maxChars);
@@ -137,12 +155,18 @@ void SetControlFocus(WinHandle dialog, uint16_t controlId);
 void DisableSystemClose(WinHandle dialog);  // greys the Close item / refuses the close button
 // Test hook: the dialog currently shown modally (innermost), or null.
 WinHandle CurrentModalDialog();
+// Test hook: clicks a button, radio button or check box as the user would
+// (the messages above follow). False when the control is missing or disabled.
+bool ClickControl(WinHandle dialog, uint16_t controlId);
 
 // ---- Owner-drawn list control
 void ListClear(WinHandle dialog, uint16_t listId);
 void ListInsert(WinHandle dialog, uint16_t listId, int32_t position, const std::string& text,
                 intptr_t handle);
 int32_t ListCount(WinHandle dialog, uint16_t listId);
+// Selection changes send NOTIFY_LIST_SELECT (p2 = the selected index); Enter and
+// double click send NOTIFY_LIST_ENTER (p2 = the index), and Enter then goes on
+// to the dialog's default button.
 void ListSelect(WinHandle dialog, uint16_t listId, int32_t index);  // sends NOTIFY_LIST_SELECT
 int32_t ListSelection(WinHandle dialog, uint16_t listId);          // -1 when none
 intptr_t ListItemHandle(WinHandle dialog, uint16_t listId, int32_t index);
@@ -150,7 +174,11 @@ std::string ListItemText(WinHandle dialog, uint16_t listId, int32_t index);
 void ListSetItemHeight(WinHandle dialog, uint16_t listId, int32_t height);
 
 // A draw request for one list row (MSG_DRAWITEM). The procedure draws with
-// FillItemBackground and DrawItemText; rectangles are in list coordinates.
+// FillItemBackground and DrawItemText; rectangles are in list coordinates
+// (origin at the bottom-left corner of the list, as everywhere in this layer).
+// The list draws its selection highlight over the row afterwards; rows are
+// always drawn whole, so selectionOnly is never set. A procedure that answers
+// 0 leaves the row to the list, which draws the row's text.
 struct DrawContext;
 struct DrawItemRequest {
     uint16_t listId = 0;

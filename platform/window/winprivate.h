@@ -1,0 +1,112 @@
+// Private to the window layer: the object behind a window handle, the
+// registry of live windows and the helpers that the layer's files share.
+// Only platform/window/*.cpp and the window tests include this header.
+#pragma once
+
+#include <QEvent>
+#include <QMargins>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/window/window.h"
+
+class QAction;
+class QMenuBar;
+
+enum class WindowKind : uint8_t { Frame, Client, Dialog, Control, MenuBar, RecordView };
+
+// Menu bar of a frame: actions by item id, and the item texts as the template gives them.
+struct MenuData {
+    QPointer<QMenuBar> bar;
+    std::map<uint16_t, QPointer<QAction>> actions;  // items and pull-downs
+    std::map<uint16_t, std::string> texts;          // code page, '~' and tab kept
+    std::map<uint16_t, uint16_t> pullDownOf;        // item id -> pull-down id
+};
+
+// State of a dialog built from a template.
+struct DialogData {
+    uint16_t templateId = 0;
+    std::vector<WinHandle> controls;  // template order
+    MsgResult result = 0;
+    bool dismissed = false;
+    bool running = false;  // inside its modal loop
+    bool systemCloseDisabled = false;
+};
+
+struct WindowObject : public QObject {
+    WindowObject(WindowKind kind, QWidget* widget, WindowProc proc, uint16_t id);
+    ~WindowObject() override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    const WindowKind kind;
+    QPointer<QWidget> widget;
+    QWidget* const widgetKey;  // registry key; never dereferenced after destruction starts
+    WindowProc proc;
+    uint16_t id;
+    WinHandle parent = nullptr;  // client -> frame, control -> dialog, record view -> client
+    WinHandle owner = nullptr;   // dialog -> owner; record view -> receiver of notifications
+    std::string text;            // window text of windows without a visible title (code page)
+
+    // Frames
+    WinHandle client = nullptr;
+    WinHandle menuBar = nullptr;
+    std::unique_ptr<MenuData> menu;
+
+    // Top-level geometry requested by the program (bottom-left origin), applied
+    // again when the frame decorations become known so that it round-trips.
+    bool positionRequested = false;
+    bool sizeRequested = false;
+    WinRect requestedRect;
+    QMargins appliedMargins;
+
+    // Dialogs
+    std::unique_ptr<DialogData> dialog;
+
+    // Controls
+    ControlKind controlKind = CTL_STATIC;
+    uint32_t controlStyle = 0;
+    bool defaultButton = false;
+    bool hasMnemonic = false;
+};
+
+// ---- Registry (windows.cpp)
+WindowObject* HandleOfWidget(const QWidget* widget);  // the widget or its nearest ancestor with a handle
+bool IsLiveWindow(WinHandle window);
+MsgResult Dispatch(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2);
+
+// ---- Text at the boundary (textcodec.cpp)
+QString ToQt(std::string_view codePageText);
+std::string FromQt(const QString& text);
+QString FromTemplateText(const char* utf8);  // null gives the empty text
+std::string TemplateTextToCodePage(const char* utf8);
+QString MnemonicToQt(const QString& text);    // '~' marks the mnemonic; '&' is doubled
+QString MnemonicFromQt(const QString& text);  // the inverse
+std::string TruncateCodePageText(std::string text, size_t maxBytes);  // never splits a double-byte character
+
+// ---- Geometry (geometry.cpp)
+QRect ScreenRect();
+QMargins FrameMargins(const QWidget* window);
+void ApplyRequestedGeometry(WindowObject* window);  // top-level windows
+
+// ---- Frames (frame.cpp, menus.cpp)
+void BuildMenuBar(WindowObject* frame, const MenuBarTemplate& menuBar);
+
+// ---- Dialogs (dialogs.cpp, dialoglayout.cpp, controls.cpp, listbox.cpp)
+WindowObject* DialogOf(WinHandle dialog);  // null unless a live dialog
+WindowObject* ControlOf(WinHandle dialog, uint16_t controlId);
+void BuildDialogControls(WindowObject* dialog, const DialogTemplate& dialogTemplate);
+QWidget* CreateOwnerDrawnList(WindowObject* dialog, uint16_t listId, QWidget* parent, int rowsShown);
+void SendControlNotification(WindowObject* control, uint16_t code, MsgParam data);
+
+// ---- Record views (recordview.cpp)
+void FlushAllRecordViews();  // hands pending inserted records to the views
+void InstallRecordDateTimeFormatter();
