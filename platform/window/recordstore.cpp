@@ -62,11 +62,14 @@ RecordHeader* RecordStore::Allocate(size_t recordSize, uint32_t count) {
 
 void RecordStore::Insert(RecordHeader* first, uint32_t count) {
     if (!first || count == 0) return;
+    // The observer is told exactly the records that the chain holds.
+    uint32_t available = 0;
+    for (RecordHeader* record = first; record && available < count; record = record->next) ++available;
     const uint32_t start = Count();
-    if (observer_) observer_->RecordsAboutToBeInserted(start, count);
-    order_.reserve(order_.size() + count);
+    if (observer_) observer_->RecordsAboutToBeInserted(start, available);
+    order_.reserve(order_.size() + available);
     RecordHeader* record = first;
-    for (uint32_t i = 0; i < count && record; ++i, record = record->next) {
+    for (uint32_t i = 0; i < available; ++i, record = record->next) {
         record->position = static_cast<uint32_t>(order_.size());
         order_.push_back(record);
     }
@@ -125,16 +128,17 @@ RecordHeader* RecordStore::Previous(const RecordHeader* record) const {
 
 void RecordStore::SetEmphasis(RecordHeader* record, uint16_t bits, bool on) {
     if (!record) return;
+    // The store's own pointers are right before any observer hears of a change.
+    RecordHeader* oldSelected = nullptr;
+    RecordHeader* oldCursored = nullptr;
     if (on) {
         if ((bits & EMPHASIS_SELECTED) && selected_ && selected_ != record) {
-            RecordHeader* old = selected_;
-            old->emphasis &= static_cast<uint16_t>(~EMPHASIS_SELECTED);
-            if (observer_) observer_->EmphasisChanged(old);
+            oldSelected = selected_;
+            oldSelected->emphasis &= static_cast<uint16_t>(~EMPHASIS_SELECTED);
         }
         if ((bits & EMPHASIS_CURSORED) && cursored_ && cursored_ != record) {
-            RecordHeader* old = cursored_;
-            old->emphasis &= static_cast<uint16_t>(~EMPHASIS_CURSORED);
-            if (observer_) observer_->EmphasisChanged(old);
+            oldCursored = cursored_;
+            oldCursored->emphasis &= static_cast<uint16_t>(~EMPHASIS_CURSORED);
         }
         record->emphasis |= bits;
         if (bits & EMPHASIS_SELECTED) selected_ = record;
@@ -144,7 +148,11 @@ void RecordStore::SetEmphasis(RecordHeader* record, uint16_t bits, bool on) {
         if ((bits & EMPHASIS_SELECTED) && selected_ == record) selected_ = nullptr;
         if ((bits & EMPHASIS_CURSORED) && cursored_ == record) cursored_ = nullptr;
     }
-    if (observer_) observer_->EmphasisChanged(record);
+    if (observer_) {
+        if (oldSelected) observer_->EmphasisChanged(oldSelected);
+        if (oldCursored && oldCursored != oldSelected) observer_->EmphasisChanged(oldCursored);
+        observer_->EmphasisChanged(record);
+    }
 }
 
 RecordHeader* RecordStore::FirstWithEmphasis(uint16_t bits) const {
