@@ -1,0 +1,212 @@
+// The record store without any window: allocation in blocks, insertion,
+// order, stable sort, first/next/previous, emphasis and the observer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/window/recordstore.h"
+
+namespace {
+
+struct TestRecord {
+    RecordHeader header;
+    const char* text;
+    RecordDate date;
+    RecordTime time;
+    uint32_t timeStamp;
+};
+
+TestRecord* AsTest(RecordHeader* header) { return reinterpret_cast<TestRecord*>(header); }
+
+// Appends `count` records whose time stamps are given by `stamp(i)`.
+template <typename Stamp>
+void AddBlock(RecordStore& store, uint32_t count, Stamp stamp) {
+    RecordHeader* first = store.Allocate(sizeof(TestRecord), count);
+    ASSERT_NE(first, nullptr);
+    uint32_t i = 0;
+    for (RecordHeader* r = first; r && i < count; r = r->next, ++i) AsTest(r)->timeStamp = stamp(store.Count() + i);
+    store.Insert(first, count);
+}
+
+int ByTimeStamp(const RecordHeader* a, const RecordHeader* b, void*) {
+    const uint32_t x = reinterpret_cast<const TestRecord*>(a)->timeStamp;
+    const uint32_t y = reinterpret_cast<const TestRecord*>(b)->timeStamp;
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+class Recorder : public RecordStoreObserver {
+public:
+    explicit Recorder(RecordStore& store) : store_(store) {}
+    std::vector<std::string> events;
+    void RecordsAboutToBeInserted(uint32_t first, uint32_t count) override {
+        events.push_back("insert " + std::to_string(first) + "+" + std::to_string(count));
+    }
+    void RecordsInserted() override { events.push_back("inserted " + std::to_string(store_.Count())); }
+    void StoreAboutToBeReset() override { events.push_back("reset"); }
+    void StoreReset() override { events.push_back("reset done " + std::to_string(store_.Count())); }
+    void OrderAboutToChange() override { events.push_back("sort"); }
+    void OrderChanged() override { events.push_back("sorted"); }
+    void EmphasisChanged(const RecordHeader* record) override {
+        // The store's pointers are already right when the observer hears of a change.
+        const RecordHeader* selected = store_.FirstWithEmphasis(EMPHASIS_SELECTED);
+        events.push_back("emphasis " + std::to_string(record->position) + " selected " +
+                         (selected ? std::to_string(selected->position) : std::string("none")));
+    }
+
+private:
+    RecordStore& store_;
+};
+
+TEST(RecordStore, AllocatesZeroFilledLinkedBlocks) {
+    RecordStore store;
+    EXPECT_EQ(store.Allocate(sizeof(TestRecord), 0), nullptr);
+    EXPECT_EQ(store.Allocate(sizeof(RecordHeader) - 1, 5), nullptr);
+    RecordHeader* first = store.Allocate(sizeof(TestRecord), 400);
+    ASSERT_NE(first, nullptr);
+    int count = 0;
+    RecordHeader* last = nullptr;
+    for (RecordHeader* r = first; r; r = r->next, ++count) {
+        EXPECT_EQ(AsTest(r)->text, nullptr);
+        EXPECT_EQ(AsTest(r)->timeStamp, 0u);
+        EXPECT_EQ(r->emphasis, 0);
+        last = r;
+    }
+    EXPECT_EQ(count, 400);
+    EXPECT_EQ(last->next, nullptr);
+    EXPECT_EQ(store.Count(), 0u);  // allocated, not yet inserted
+    char* text = store.CopyText("Anmeldung");
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "Anmeldung");
+    EXPECT_GT(store.ArenaBytes(), 400 * sizeof(TestRecord));
+}
+
+TEST(RecordStore, InsertKeepsOrderAndWalksBothWaysWithNullAtTheEnds) {
+    RecordStore store;
+    AddBlock(store, 3, [](uint32_t i) { return i; });
+    AddBlock(store, 2, [](uint32_t i) { return i; });
+    ASSERT_EQ(store.Count(), 5u);
+    EXPECT_EQ(store.Previous(store.First()), nullptr);
+    const RecordHeader* r = store.First();
+    for (uint32_t i = 0; i < 5; ++i, r = store.Next(r)) {
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->position, i);
+        EXPECT_EQ(AsTest(const_cast<RecordHeader*>(r))->timeStamp, i);
+        EXPECT_EQ(store.At(i), r);
+    }
+    EXPECT_EQ(r, nullptr);
+    EXPECT_EQ(store.Previous(store.At(4)), store.At(3));
+    EXPECT_EQ(store.At(5), nullptr);
+    EXPECT_EQ(store.Next(nullptr), nullptr);
+    EXPECT_EQ(store.Previous(nullptr), nullptr);
+}
+
+TEST(RecordStore, InsertTakesNoMoreRecordsThanTheChainHolds) {
+    RecordStore store;
+    Recorder recorder(store);
+    store.SetObserver(&recorder);
+    RecordHeader* first = store.Allocate(sizeof(TestRecord), 3);
+    store.Insert(first, 10);
+    EXPECT_EQ(store.Count(), 3u);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"insert 0+3", "inserted 3"}));
+    store.SetObserver(nullptr);
+}
+
+TEST(RecordStore, SortIsStableAndNextFollowsTheNewOrder) {
+    RecordStore store;
+    // Stamps 4 3 2 1 0 4 3 2 1 0 ...: equal stamps must keep their insertion order.
+    for (int block = 0; block < 4; ++block) AddBlock(store, 25, [](uint32_t i) { return 4 - i % 5; });
+    std::vector<const RecordHeader*> before;
+    for (const RecordHeader* r = store.First(); r; r = store.Next(r)) before.push_back(r);
+    store.Sort(ByTimeStamp, nullptr);
+    ASSERT_EQ(store.Count(), 100u);
+    const RecordHeader* previous = nullptr;
+    uint32_t position = 0;
+    for (const RecordHeader* r = store.First(); r; r = store.Next(r), ++position) {
+        EXPECT_EQ(r->position, position);
+        if (previous) {
+            const int order = ByTimeStamp(previous, r, nullptr);
+            EXPECT_LE(order, 0);
+            if (order == 0) {  // insertion order among equals
+                const auto a = std::find(before.begin(), before.end(), previous);
+                const auto b = std::find(before.begin(), before.end(), r);
+                EXPECT_LT(a, b);
+            }
+            EXPECT_EQ(store.Previous(r), previous);
+        }
+        previous = r;
+    }
+    EXPECT_EQ(position, 100u);
+    EXPECT_EQ(store.Next(store.At(99)), nullptr);
+}
+
+TEST(RecordStore, SelectedEmphasisIsSingleAndTheObserverSeesTheNewState) {
+    RecordStore store;
+    AddBlock(store, 3, [](uint32_t i) { return i; });
+    Recorder recorder(store);
+    store.SetObserver(&recorder);
+    store.SetEmphasis(store.At(0), EMPHASIS_SELECTED | EMPHASIS_CURSORED, true);
+    store.SetEmphasis(store.At(2), EMPHASIS_SELECTED, true);
+    EXPECT_EQ(store.FirstWithEmphasis(EMPHASIS_SELECTED), store.At(2));
+    EXPECT_EQ(store.FirstWithEmphasis(EMPHASIS_CURSORED), store.At(0));
+    EXPECT_EQ(store.At(0)->emphasis, EMPHASIS_CURSORED);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"emphasis 0 selected 0", "emphasis 0 selected 2",
+                                                         "emphasis 2 selected 2"}));
+    store.SetEmphasis(store.At(2), EMPHASIS_SELECTED, false);
+    EXPECT_EQ(store.FirstWithEmphasis(EMPHASIS_SELECTED), nullptr);
+    store.SetObserver(nullptr);
+}
+
+TEST(RecordStore, RemovingAllRecordsEmptiesEverything) {
+    RecordStore store;
+    Recorder recorder(store);
+    store.SetColumns({{"Zeit", COLUMN_TIME, offsetof(TestRecord, time), ALIGN_LEFT, SEPARATOR_HORIZONTAL}});
+    AddBlock(store, 10, [](uint32_t i) { return i; });
+    store.SetEmphasis(store.At(3), EMPHASIS_SELECTED | EMPHASIS_CURSORED, true);
+    store.SetObserver(&recorder);
+    store.RemoveAllRecords();
+    EXPECT_EQ(store.Count(), 0u);
+    EXPECT_EQ(store.First(), nullptr);
+    EXPECT_EQ(store.FirstWithEmphasis(EMPHASIS_SELECTED), nullptr);
+    EXPECT_EQ(store.FirstWithEmphasis(EMPHASIS_CURSORED), nullptr);
+    EXPECT_EQ(store.ArenaBytes(), 0u);
+    EXPECT_EQ(store.Columns().size(), 1u);  // columns go separately
+    store.RemoveAllColumns();
+    EXPECT_TRUE(store.Columns().empty());
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"reset", "reset done 0", "reset", "reset done 0"}));
+    // The store is usable again.
+    AddBlock(store, 2, [](uint32_t i) { return i; });
+    EXPECT_EQ(store.Count(), 2u);
+    store.SetObserver(nullptr);
+}
+
+std::string FixedFormatter(ColumnKind kind, const void* field) {
+    RecordDate date;
+    std::memcpy(&date, field, sizeof date);
+    return kind == COLUMN_DATE ? "D" + std::to_string(date.day) : "T";
+}
+
+TEST(RecordStore, CellTextsComeFromTheColumnDescriptors) {
+    RecordStore store;
+    store.SetColumns({{"Text", COLUMN_TEXT, offsetof(TestRecord, text)},
+                      {"Datum", COLUMN_DATE, offsetof(TestRecord, date)},
+                      {"Zeit", COLUMN_TIME, offsetof(TestRecord, time)},
+                      {"Leer", COLUMN_PLAIN, 0}});
+    RecordHeader* first = store.Allocate(sizeof(TestRecord), 2);
+    AsTest(first)->text = store.CopyText("Kennwortfehler");
+    AsTest(first)->date = {24, 12, 95};
+    store.Insert(first, 2);
+    RecordStore::SetDateTimeFormatter(FixedFormatter);
+    EXPECT_EQ(store.CellText(store.At(0), 0), "Kennwortfehler");
+    EXPECT_EQ(store.CellText(store.At(1), 0), "");  // null text
+    EXPECT_EQ(store.CellText(store.At(0), 1), "D24");
+    EXPECT_EQ(store.CellText(store.At(0), 2), "T");
+    EXPECT_EQ(store.CellText(store.At(0), 3), "");
+    EXPECT_EQ(store.CellText(store.At(0), 4), "");
+    EXPECT_EQ(store.CellText(nullptr, 0), "");
+    RecordStore::SetDateTimeFormatter(nullptr);
+    EXPECT_EQ(store.CellText(store.At(0), 1), "");
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include "windowtest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include <QApplication>
+
+namespace {
+std::string g_directory;
+}
+
+std::string TestDirectory() { return g_directory; }
+
+void WriteRequesterConfig(const std::string& countryLines) {
+    std::ofstream file(g_directory + "/requester.conf", std::ios::trunc);
+    file << "[requester]\ncomputername = TESTSTATION\nusername = tester\ndomain = " << g_directory
+         << "/domain\ncodepage = 437\n";
+    if (!countryLines.empty()) file << "[country]\n" << countryLines << "\n";
+}
+
+void EnsureWindowSystem() {
+    if (!g_directory.empty()) return;
+    std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/windowtest.XXXXXX");
+    char* made = mkdtemp(pattern.data());
+    ASSERT_NE(made, nullptr);
+    g_directory = made;
+    setenv("HOME", g_directory.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (g_directory + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (g_directory + "/data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", g_directory.c_str(), 1);
+    setenv("CORVID_REQUESTER_CONF", (g_directory + "/requester.conf").c_str(), 1);
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    WriteRequesterConfig("dateorder = 1\ndateseparator = .\ntimeseparator = :\nclock = 24");
+    static int argc = 1;
+    static char name[] = "test_window";
+    static char* argv[] = {name, nullptr};
+    ASSERT_TRUE(InitWindowSystem(argc, argv));
+}
