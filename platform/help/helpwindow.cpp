@@ -64,10 +64,11 @@ HelpWindow::HelpWindow(const HelpLibrary& library, const QString& title, std::fu
 
     filter_ = new QLineEdit;
     filter_->setAccessibleName(QString::fromUtf8("Suchen"));
-    filter_->setPlaceholderText(QString::fromUtf8("Suchen"));
+    filter_->setPlaceholderText(QString::fromUtf8("Teil eines Titels"));
     filter_->setClearButtonEnabled(true);
     index_ = new QListWidget;
     index_->setAccessibleName(QString::fromUtf8(kIndexTitle));
+    index_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // long titles are elided
     // The index: every panel by title, in German alphabetical order; panel numbers stay hidden.
     QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -101,7 +102,7 @@ HelpWindow::HelpWindow(const HelpLibrary& library, const QString& title, std::fu
     splitter->addWidget(left);
     splitter->addWidget(browser_);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 520});
+    splitter->setSizes({280, 520});
 
     back_ = new QPushButton(QString::fromUtf8("&Zurück"));
     back_->setEnabled(false);
@@ -119,7 +120,7 @@ HelpWindow::HelpWindow(const HelpLibrary& library, const QString& title, std::fu
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
-    resize(760, 520);
+    resize(820, 540);
 
     connect(filter_, &QLineEdit::textChanged, this, &HelpWindow::filterIndex);
     connect(filter_, &QLineEdit::returnPressed, this, [this] {
