@@ -4,15 +4,18 @@
 //   each opener holds shared locks on the bytes of its access (read, write)
 //   and of what it denies others (read, write); a new opener conflicts when
 //   someone denies an access it asks for, or holds an access it denies.
-// A guard byte, locked exclusively while one opener checks and takes its
+// A guard, an exclusive flock held while one opener checks and takes its
 // locks, keeps two openers from passing the checks together.
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -21,7 +24,7 @@
 namespace {
 
 constexpr off_t kShareLockBase = off_t(1) << 62;
-enum ShareByte : int { kGuard = 0, kAccessRead = 1, kAccessWrite = 2, kDenyRead = 3, kDenyWrite = 4 };
+enum ShareByte : int { kAccessRead = 1, kAccessWrite = 2, kDenyRead = 3, kDenyWrite = 4 };
 
 int LockByte(int fd, int command, short type, int which) {
     struct flock lock {};
@@ -46,12 +49,16 @@ bool HeldByOthers(int fd, int which) {
     return lock.l_type != F_UNLCK;
 }
 
-// Takes the share locks of a new opener; 32 on a conflict.
+// Takes the share locks of a new opener on `fd`, a descriptor of the file
+// open for reading (shared locks need read access; testing for a lock does
+// not). The guard is a whole-file lock of the other kind (flock), which any
+// descriptor may take. 32 on a conflict.
 uint16_t TakeShareLocks(int fd, FileAccess access, FileShare share) {
-    if (LockByte(fd, F_OFD_SETLKW, F_WRLCK, kGuard) != 0) {
-        // A file system without locks: share modes cannot be kept there.
-        return (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) ? 0 : ErrorFromErrno(errno);
-    }
+    int guarded;
+    do {
+        guarded = flock(fd, LOCK_EX);
+    } while (guarded != 0 && errno == EINTR);
+    if (guarded != 0) return 0;  // a file system without locks: share modes cannot be kept there
     bool wantsRead = access & FILE_READ, wantsWrite = access & FILE_WRITE;
     bool deniesRead = share == SHARE_DENY_READWRITE, deniesWrite = share != SHARE_DENY_NONE;
     bool conflict = (wantsRead && HeldByOthers(fd, kDenyRead)) || (wantsWrite && HeldByOthers(fd, kDenyWrite)) ||
@@ -61,12 +68,18 @@ uint16_t TakeShareLocks(int fd, FileAccess access, FileShare share) {
     if (!conflict) {
         for (auto [wanted, which] : {std::pair{wantsRead, kAccessRead}, std::pair{wantsWrite, kAccessWrite},
                                      std::pair{deniesRead, kDenyRead}, std::pair{deniesWrite, kDenyWrite}}) {
-            if (wanted && LockByte(fd, F_OFD_SETLK, F_RDLCK, which) != 0) result = ErrorFromErrno(errno);
+            if (wanted && LockByte(fd, F_OFD_SETLK, F_RDLCK, which) != 0 && errno != EINVAL && errno != ENOLCK) {
+                result = ErrorFromErrno(errno);
+            }
         }
     }
-    LockByte(fd, F_OFD_SETLK, F_UNLCK, kGuard);
+    flock(fd, LOCK_UN);
     return result;
 }
+
+// Descriptors opened beside write-only handles to hold their share locks.
+std::mutex g_lockDescriptorsMutex;
+std::map<int, int> g_lockDescriptors;
 
 std::string ParentDirectory(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -206,9 +219,17 @@ uint16_t OpenFile(std::string_view systemPath, FileOpenMode mode, FileAccess acc
         return 5;
     }
     if (S_ISREG(info.st_mode)) {
-        if (uint16_t result = TakeShareLocks(fd, access, share)) {
+        int lockFd = (flags & O_ACCMODE) == O_WRONLY ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : fd;
+        // A file this user may write but not read keeps no share modes.
+        uint16_t result = lockFd >= 0 ? TakeShareLocks(lockFd, access, share) : 0;
+        if (result) {
+            if (lockFd != fd) close(lockFd);
             close(fd);
             return result;
+        }
+        if (lockFd >= 0 && lockFd != fd) {
+            std::lock_guard lock(g_lockDescriptorsMutex);
+            g_lockDescriptors[fd] = lockFd;
         }
         // Only now, with the share modes granted, may the old contents go.
         if (mode == CREATE_OR_REPLACE && ftruncate(fd, 0) != 0) {
@@ -245,6 +266,13 @@ uint16_t WriteFile(FileHandle file, const void* buffer, size_t size, size_t& byt
 
 uint16_t CloseFile(FileHandle file) {
     if (file < 0) return 6;
+    {
+        std::lock_guard lock(g_lockDescriptorsMutex);
+        if (auto found = g_lockDescriptors.find(static_cast<int>(file)); found != g_lockDescriptors.end()) {
+            close(found->second);
+            g_lockDescriptors.erase(found);
+        }
+    }
     if (close(static_cast<int>(file)) != 0 && errno != EINTR) return ErrorFromErrno(errno);
     return 0;
 }
