@@ -19,8 +19,11 @@ constexpr AcceleratorTable kAuditAccelerators = {3, kKeys, std::size(kKeys)};
 
 const AcceleratorTable* FindAcceleratorTable(uint16_t id) {
     switch (id) {
-        case 1: return &kErrorAccelerators;
-        case 3: return &kAuditAccelerators;
-        default: return nullptr;
+        case 1:
+            return &kErrorAccelerators;
+        case 3:
+            return &kAuditAccelerators;
+        default:
+            return nullptr;
     }
 }

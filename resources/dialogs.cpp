@@ -5,9 +5,9 @@
 
 const DialogTemplate* FindDialogTemplate(uint16_t id) {
     static const DialogTemplate* const kTemplates[] = {
-        &kErrorDetailsDialog,  &kErrorSortDialog,      &kErrorLogSizeDialog,   &kAuditLogSizeDialog,
-        &kPrintDialog,         &kServerSelectDialog,   &kFaultviewAboutDialog, &kTrailviewAboutDialog,
-        &kAuditDetailsDialog,  &kAuditSortDialog,      &kProgressDialog,
+        &kErrorDetailsDialog, &kErrorSortDialog,    &kErrorLogSizeDialog,   &kAuditLogSizeDialog,
+        &kPrintDialog,        &kServerSelectDialog, &kFaultviewAboutDialog, &kTrailviewAboutDialog,
+        &kAuditDetailsDialog, &kAuditSortDialog,    &kProgressDialog,
     };
     for (const DialogTemplate* dialog : kTemplates) {
         if (dialog->id == id) return dialog;

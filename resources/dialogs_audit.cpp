@@ -26,6 +26,7 @@ constexpr ControlTemplate kAuditDetailsControls[] = {
 };
 
 // Sort: order (two radio buttons) and grouping (two check boxes), each in its group box.
+// clang-format off
 constexpr ControlTemplate kAuditSortControls[] = {
     {10123, CTL_GROUPBOX, "Reihenfolge", 0, 0, 0, 2},
     {10124, CTL_RADIO, "Ä~ltester zuerst", 0, 1, 0, 0},
@@ -37,6 +38,7 @@ constexpr ControlTemplate kAuditSortControls[] = {
     {10130, CTL_PUSHBUTTON, "~Abbruch", 0, 6, 0, 0},
     {10131, CTL_HELPBUTTON, "~Hilfe", 0, 6, 0, 0},
 };
+// clang-format on
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // magnifying glass with a check mark). The installed PNG icons in apps/ are
 // rendered from this data.
 #include "resources/icons.h"
+
 #include "resources/resources.h"
 
 extern const char* const kFaultviewIconXpm[] = {
@@ -95,8 +96,11 @@ extern const char* const kTrailviewIconXpm[] = {
 
 const char* const* FindIconXpm(uint16_t id) {
     switch (id) {
-        case 1: return kFaultviewIconXpm;
-        case 3: return kTrailviewIconXpm;
-        default: return nullptr;
+        case 1:
+            return kFaultviewIconXpm;
+        case 3:
+            return kTrailviewIconXpm;
+        default:
+            return nullptr;
     }
 }

@@ -78,8 +78,11 @@ constexpr MenuBarTemplate kAuditMenuBar = {3, kAuditPullDowns, std::size(kAuditP
 
 const MenuBarTemplate* FindMenuBar(uint16_t id) {
     switch (id) {
-        case 1: return &kErrorMenuBar;
-        case 3: return &kAuditMenuBar;
-        default: return nullptr;
+        case 1:
+            return &kErrorMenuBar;
+        case 3:
+            return &kAuditMenuBar;
+        default:
+            return nullptr;
     }
 }

@@ -19,6 +19,7 @@ struct StringEntry {
 
 // Ids 200-250 both programs, 281-292 faultview, 351-367 trailview, 400-420 audit
 // event names. Trailing blanks and fixed-width header lines are part of the texts.
+// clang-format off
 constexpr StringEntry kStrings[] = {
     {200, "Hilfe für Protokolldienstprogramm"},
     {201, "NWS.MSG"},
@@ -117,6 +118,7 @@ constexpr StringEntry kStrings[] = {
     {419, "Fehler beim Ändern der Zugriffssteuerung"},
     {420, "Unbekanntes Ereignis"},
 };
+// clang-format on
 
 constexpr uint16_t kFirstId = 200;
 constexpr uint16_t kLastId = 420;

@@ -11,7 +11,7 @@
 
 // Help table (resource): one row per window id -> subtable and extended-help panel.
 struct HelpSubtableRow {
-    uint16_t id;     // control or menu item id
+    uint16_t id;  // control or menu item id
     uint16_t panel;
 };
 struct HelpSubtable {
@@ -68,9 +68,9 @@ void SetHelpSearchPath(const std::string& colonSeparatedDirectories);
 struct HelpWindowInfo {
     bool exists = false;
     bool visible = false;
-    std::string title;         // window title, UTF-8
-    std::string panelTitle;    // title of the page shown, UTF-8
-    std::string panelText;     // plain text of the page shown, UTF-8
-    int indexEntries = 0;      // entries in the index list
+    std::string title;       // window title, UTF-8
+    std::string panelTitle;  // title of the page shown, UTF-8
+    std::string panelText;   // plain text of the page shown, UTF-8
+    int indexEntries = 0;    // entries in the index list
 };
 HelpWindowInfo QueryHelpWindow(HelpInstance instance);

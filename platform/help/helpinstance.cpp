@@ -24,8 +24,8 @@ namespace {
 // The help window, made when first needed; null without a window system.
 HelpWindow* WindowOf(HelpInstance instance) {
     if (instance->window == nullptr && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-        instance->window =
-            new HelpWindow(instance->library, instance->title, [instance](uint16_t page) { instance->lastShown = page; });
+        instance->window = new HelpWindow(instance->library, instance->title,
+                                          [instance](uint16_t page) { instance->lastShown = page; });
     }
     return instance->window;
 }

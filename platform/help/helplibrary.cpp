@@ -37,11 +37,20 @@ std::string LineError(size_t lineNumber, const char* what) {
 void AppendEscaped(std::string& html, std::string_view text) {
     for (char c : text) {
         switch (c) {
-            case '&': html += "&amp;"; break;
-            case '<': html += "&lt;"; break;
-            case '>': html += "&gt;"; break;
-            case '"': html += "&quot;"; break;
-            default: html += c;
+            case '&':
+                html += "&amp;";
+                break;
+            case '<':
+                html += "&lt;";
+                break;
+            case '>':
+                html += "&gt;";
+                break;
+            case '"':
+                html += "&quot;";
+                break;
+            default:
+                html += c;
         }
     }
 }
@@ -111,8 +120,9 @@ bool ParseHelpLibrary(std::string_view text, HelpLibrary& library, std::string& 
                     error = LineError(lineNumber, "panel number missing or out of range");
                     return false;
                 }
-                const std::string_view title =
-                    titleStart == std::string_view::npos ? std::string_view() : TrimLeft(rest.substr(titleStart));
+                const std::string_view title = titleStart == std::string_view::npos
+                                                   ? std::string_view()
+                                                   : TrimLeft(rest.substr(titleStart));
                 if (title.empty()) {
                     error = LineError(lineNumber, "panel without a title");
                     return false;
@@ -176,7 +186,8 @@ bool LoadHelpLibrary(const std::string& path, HelpLibrary& library, std::string&
 
 std::vector<uint16_t> PanelLinks(std::string_view text) {
     std::vector<uint16_t> links;
-    WalkLinks(text, [](std::string_view) {}, [&](uint16_t number, std::string_view) { links.push_back(number); });
+    WalkLinks(
+        text, [](std::string_view) {}, [&](uint16_t number, std::string_view) { links.push_back(number); });
     return links;
 }
 

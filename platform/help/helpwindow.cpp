@@ -50,8 +50,9 @@ die Themen, deren Titel diese Buchstaben enthalten.</li>
 
 const char kIndexTitle[] = "Hilfeindex";
 const char kMissingTitle[] = "Keine Hilfe vorhanden";
-const char kMissingHtml[] = "<h2>Keine Hilfe vorhanden</h2><p>Zu diesem Thema enthält die Hilfebibliothek "
-                            "keinen Text. Wählen Sie ein Thema aus dem Index.</p>";
+const char kMissingHtml[] =
+    "<h2>Keine Hilfe vorhanden</h2><p>Zu diesem Thema enthält die Hilfebibliothek "
+    "keinen Text. Wählen Sie ein Thema aus dem Index.</p>";
 
 QString Html(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
@@ -167,8 +168,9 @@ void HelpWindow::showPage(uint16_t page, bool remember) {
     }
     if (page == kHelpIndexPage) {
         // The index as a page too: every title as a link, for reading and for screen readers.
-        QString html = QString::fromUtf8("<h2>%1</h2><p>Wählen Sie ein Thema aus, oder geben Sie im Feld "
-                                         "Suchen einen Teil seines Titels ein.</p><ul>")
+        QString html = QString::fromUtf8(
+                           "<h2>%1</h2><p>Wählen Sie ein Thema aus, oder geben Sie im Feld "
+                           "Suchen einen Teil seines Titels ein.</p><ul>")
                            .arg(QString::fromUtf8(kIndexTitle));
         for (int row = 0; row < index_->count(); ++row) {
             const QListWidgetItem* item = index_->item(row);

@@ -1,14 +1,14 @@
 // The help facility: finding the library, the help tables, the help window.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <cstdlib>
-#include <unistd.h>
 
 #include "platform/help/help.h"
 #include "platform/window/window.h"
@@ -28,7 +28,8 @@ protected:
         static char* argv[] = {name, nullptr};
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         // Keep any lookup of the requester configuration inside a temporary home.
-        static const std::string home = (fs::temp_directory_path() / ("help-home-" + std::to_string(getpid()))).string();
+        static const std::string home =
+            (fs::temp_directory_path() / ("help-home-" + std::to_string(getpid()))).string();
         fs::create_directories(home);
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
@@ -38,9 +39,9 @@ protected:
     }
 
     void SetUp() override {
-        directory_ = fs::temp_directory_path() /
-                     ("help-test-" + std::to_string(getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        directory_ =
+            fs::temp_directory_path() / ("help-test-" + std::to_string(getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(directory_);
         fs::create_directories(directory_);
         SetHelpSearchPath(directory_.string());
@@ -140,8 +141,13 @@ TEST_F(HelpFacility, FocusedControlsGoThroughTheSubtables) {
     struct Case {
         uint16_t windowId, controlId, panel;
     };
-    for (Case c : {Case{10101, 10112, 51}, {10121, 10127, 53}, {1, 15, 21}, {1, 17, 22}, {3, 17, 18},
-                   {10041, 10045, 54}, {10042, 10045, 55}}) {
+    for (Case c : {Case{10101, 10112, 51},
+                   {10121, 10127, 53},
+                   {1, 15, 21},
+                   {1, 17, 22},
+                   {3, 17, 18},
+                   {10041, 10045, 54},
+                   {10042, 10045, 55}}) {
         HelpShowForControl(instance_, c.windowId, c.controlId);
         EXPECT_EQ(LastShownHelpPanel(instance_), c.panel) << c.windowId << "/" << c.controlId;
     }

@@ -120,8 +120,10 @@ TEST(HelpLibraryFormat, ParagraphsItemsHeadingsAndLinks) {
     const std::string html = PanelToHtml(first);
     EXPECT_NE(html.find("<h2>Erste Seite</h2>"), std::string::npos);
     EXPECT_NE(html.find("<h3>Unterpunkt</h3>"), std::string::npos);
-    EXPECT_NE(html.find("<ul>\n<li>Eintrag eins fortgesetzt</li>\n<li>Eintrag <a href=\"panel:8\">zwei</a></li>\n</ul>"),
-              std::string::npos);
+    EXPECT_NE(
+        html.find(
+            "<ul>\n<li>Eintrag eins fortgesetzt</li>\n<li>Eintrag <a href=\"panel:8\">zwei</a></li>\n</ul>"),
+        std::string::npos);
     EXPECT_NE(html.find("Schluss &lt;mit&gt; &amp; Zeichen."), std::string::npos);
 }
 
@@ -158,7 +160,11 @@ TEST(HelpLibraryFormat, MalformedLibrariesAreRefused) {
     }
     HelpLibrary library;
     std::string error;
-    EXPECT_TRUE(ParseHelpLibrary("\xEF\xBB\xBF" "CVLOGH-HELP 1\r\n@panel 65535 Letzte\r\n", library, error)) << error;
+    EXPECT_TRUE(
+        ParseHelpLibrary("\xEF\xBB\xBF"
+                         "CVLOGH-HELP 1\r\n@panel 65535 Letzte\r\n",
+                         library, error))
+        << error;
     EXPECT_FALSE(LoadHelpLibrary("/nonexistent/CVLOGH.HLP", library, error));
 }
 

@@ -183,8 +183,14 @@ TEST(DialogTemplates, ButtonsShareOneRowAndOneOfThemIsTheDefault) {
     struct DefaultButton {
         uint16_t dialog, button;
     };
-    for (DefaultButton d : {DefaultButton{10001, 10012}, {10021, 10027}, {10041, 10046}, {10042, 10046},
-                            {10051, 10055}, {10071, 10078}, {10101, 10112}, {10121, 10129}}) {
+    for (DefaultButton d : {DefaultButton{10001, 10012},
+                            {10021, 10027},
+                            {10041, 10046},
+                            {10042, 10046},
+                            {10051, 10055},
+                            {10071, 10078},
+                            {10101, 10112},
+                            {10121, 10129}}) {
         EXPECT_TRUE(FindControl(*FindDialogTemplate(d.dialog), d.button)->style & CS_DEFAULT) << d.dialog;
     }
 }
@@ -195,8 +201,10 @@ TEST(DialogTemplates, FieldsCarryTheirStylesAndLimits) {
         uint16_t dialog, control;
         uint32_t style;
     };
-    for (Field f : {Field{10001, 10008, multiLine}, {10001, 10010, multiLine},
-                    {10001, 10016, multiLine | CS_MONOSPACE}, {10101, 10110, multiLine},
+    for (Field f : {Field{10001, 10008, multiLine},
+                    {10001, 10010, multiLine},
+                    {10001, 10016, multiLine | CS_MONOSPACE},
+                    {10101, 10110, multiLine},
                     {10101, 10106, CS_WRAP}}) {
         const ControlTemplate* control = FindControl(*FindDialogTemplate(f.dialog), f.control);
         ASSERT_NE(control, nullptr) << f.control;

@@ -14,11 +14,11 @@ struct Row {
 };
 
 std::vector<Row> ExpectedRows() {
-    std::vector<Row> rows = {{1, 21, 1},       {3, 22, 2},       {10001, 23, 50}, {10101, 24, 51},
-                             {10021, 25, 52},  {10121, 26, 53},  {10041, 27, 54}, {10042, 28, 55},
-                             {10051, 29, 56},  {10071, 31, 58}};
-    for (uint16_t box : {100, 101, 103, 105, 106, 107, 108, 109, 110, 117, 118, 119, 120, 123, 124, 125,
-                         126, 127, 128, 129, 130, 131}) {
+    std::vector<Row> rows = {{1, 21, 1},      {3, 22, 2},      {10001, 23, 50}, {10101, 24, 51},
+                             {10021, 25, 52}, {10121, 26, 53}, {10041, 27, 54}, {10042, 28, 55},
+                             {10051, 29, 56}, {10071, 31, 58}};
+    for (uint16_t box : {100, 101, 103, 105, 106, 107, 108, 109, 110, 117, 118,
+                         119, 120, 123, 124, 125, 126, 127, 128, 129, 130, 131}) {
         rows.push_back({box, 32, box});
     }
     return rows;
@@ -31,6 +31,7 @@ Pairs AllTo(std::initializer_list<uint16_t> ids, uint16_t panel) {
     return pairs;
 }
 
+// clang-format off
 const std::map<uint16_t, Pairs> kSubtables = {
     {21, {{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 7}, {7, 7}, {8, 10}, {9, 10}, {10, 10},
           {11, 14}, {13, 14}, {12, 14}, {14, 18}, {15, 21}, {16, 20}, {17, 22}, {18, 19}, {19, 18}}},
@@ -46,6 +47,7 @@ const std::map<uint16_t, Pairs> kSubtables = {
     {31, AllTo({10074, 10077, 10078, 10079, 10080}, 58)},
     {32, {}},
 };
+// clang-format on
 
 TEST(HelpTable, WindowRowsAreThoseOfTableTwenty) {
     const HelpTable* table = FindHelpTable(20);

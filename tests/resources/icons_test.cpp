@@ -36,9 +36,8 @@ TEST(Icons, XpmDataIsWellFormed) {
 TEST(Icons, InstalledPngMatchesTheResourceIcon) {
     for (Icon icon : {Icon{1, "apps/faultview/faultview.png"}, Icon{3, "apps/trailview/trailview.png"}}) {
         QImage fromResource = QImage(FindIconXpm(icon.id)).convertToFormat(QImage::Format_ARGB32);
-        QImage installed =
-            QImage(QString::fromStdString(std::string(CORVID_SOURCE_DIR) + "/" + icon.png))
-                .convertToFormat(QImage::Format_ARGB32);
+        QImage installed = QImage(QString::fromStdString(std::string(CORVID_SOURCE_DIR) + "/" + icon.png))
+                               .convertToFormat(QImage::Format_ARGB32);
         ASSERT_FALSE(installed.isNull()) << icon.png;
         EXPECT_EQ(fromResource, installed) << icon.png;
     }

@@ -1,11 +1,11 @@
 // The string table, as the programs receive it in code page 437.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "resources/resources.h"
 
@@ -17,6 +17,7 @@ struct ExpectedString {
 };
 
 // Every id of the table with its exact bytes (trailing blanks included).
+// clang-format off
 const ExpectedString kExpected[] = {
     {200, "Hilfe f\x81r Protokolldienstprogramm"},
     {201, "NWS.MSG"},
@@ -115,6 +116,7 @@ const ExpectedString kExpected[] = {
     {419, "Fehler beim \x8Endern der Zugriffssteuerung"},
     {420, "Unbekanntes Ereignis"},
 };
+// clang-format on
 
 class StringTable : public ::testing::Test {
 protected:
