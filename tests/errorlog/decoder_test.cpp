@@ -127,7 +127,9 @@ TEST_P(DecoderRawData, HeldInPlaceOrCopied) {
     const size_t offset = static_cast<size_t>(30 + 4 + c.dataOffsetDelta.value_or(0));
     EXPECT_EQ(std::vector<uint8_t>(held, held + record.dataLength),
               std::vector<uint8_t>(entry.begin() + offset, entry.begin() + offset + c.expectedLength));
-    if (c.expectedLength <= 4) EXPECT_EQ(held, record.rawData.bytes);
+    if (c.expectedLength <= 4) {
+        EXPECT_EQ(held, record.rawData.bytes);
+    }
     if (c.expectedLength > 4) {
         EXPECT_NE(held, record.rawData.bytes);
         EXPECT_FALSE(held >= readState.readBuffer && held < readState.readBuffer + kReadBufferSize);

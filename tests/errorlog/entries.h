@@ -14,6 +14,9 @@
 #include "platform/window/recordstore.h"
 #include "shell/state.h"
 
+// Entries are written with designated initializers that name only the fields a case changes.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 struct EntrySpec {
     uint32_t time = 820454400;  // 1 January 1996, 00:00:00
     std::string program = "SERVER";
@@ -62,26 +65,35 @@ inline std::vector<uint8_t> BuildBlock(const std::vector<EntrySpec>& specs) {
 // buffer as the reader thread would and runs the decoder.
 class DecoderRun {
 public:
-    DecoderRun() {
+    DecoderRun()
+        : previousStore_(detachedStore), buffer_(static_cast<uint8_t*>(std::calloc(kReadBufferSize, 1))) {
         detachedStore = &store;
         readState = ReadState{};
-        readState.readBuffer = static_cast<uint8_t*>(std::calloc(kReadBufferSize, 1));
+        readState.readBuffer = buffer_;
         progressDialog = nullptr;
     }
     ~DecoderRun() {
-        std::free(readState.readBuffer);
-        readState.readBuffer = nullptr;
-        detachedStore = nullptr;
+        if (readState.readBuffer == buffer_) readState.readBuffer = nullptr;
+        std::free(buffer_);
+        detachedStore = previousStore_;
     }
+    DecoderRun(const DecoderRun&) = delete;
+    DecoderRun& operator=(const DecoderRun&) = delete;
+
     uint16_t Decode(const std::vector<uint8_t>& block, bool first) {
-        std::memset(readState.readBuffer, 0, kReadBufferSize);
-        std::memcpy(readState.readBuffer, block.data(), std::min(block.size(), kReadBufferSize));
+        readState.readBuffer = buffer_;
+        std::memset(buffer_, 0, kReadBufferSize);
+        std::memcpy(buffer_, block.data(), std::min(block.size(), kReadBufferSize));
         readState.bytesRead = static_cast<uint32_t>(block.size());
         readState.firstBlock = first;
         return DecodeErrorBlock();
     }
     const ErrorRecord& Record(uint32_t position) const { return *AsErrorRecord(store.At(position)); }
     RecordStore store;
+
+private:
+    RecordStore* previousStore_;
+    uint8_t* buffer_;
 };
 
 inline std::string Text(const char* text) { return text ? std::string(text) : std::string("<null>"); }
