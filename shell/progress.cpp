@@ -33,7 +33,10 @@ MsgResult TIMERDLGPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2)
     switch (msg) {
     case MSG_INITDIALOG:
         progressDialog = dialog;
-        progressPointer = CurrentPointer();
+        // The reader thread has already put up the wait pointer (a change that
+        // reaches this thread queued); the pointer from before the pass is the
+        // one it saved before it let this thread go on.
+        progressPointer = readState.savedPointer;
         SetPointer(POINTER_WAIT);
         DisableSystemClose(dialog);
         LoadString(241, countPattern.data(), countPattern.size());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,14 +103,17 @@ inline uint32_t AnswerBox(const MessageBoxRecord& box) {
 // Modal dialogs are recorded; every dialog but the progress dialog (10140),
 // which the read protocol closes itself, is dismissed at once with result 0.
 inline std::vector<uint16_t> openedDialogs;
+inline std::atomic<int> progressDialogsSeen{0};  // read by test reader threads
 inline void RecordDialog(WinHandle dialog, uint16_t templateId) {
     openedDialogs.push_back(templateId);
+    if (templateId == 10140) ++progressDialogsSeen;
     if (templateId != 10140) DismissDialog(dialog, 0);
 }
 
 inline void InstallRecordingHooks() {
     shownBoxes.clear();
     openedDialogs.clear();
+    progressDialogsSeen = 0;
     boxAnswer = MBID_YES;
     SetMessageBoxAnswerHook(AnswerBox);
     SetDialogOpenedHook(RecordDialog);

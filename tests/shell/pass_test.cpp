@@ -222,7 +222,9 @@ TEST_F(PassTest, ReaderAddressesTheLocalStationByTheEmptyName) {
     selectedServer.clear();
 }
 
+std::vector<std::string> sortWaitSeen;
 int SmallestFirst(const RecordHeader* a, const RecordHeader* b, void*) {
+    if (sortWaitSeen.empty()) sortWaitSeen.push_back(ModalStatus());
     const uint32_t x = reinterpret_cast<const TestRecord*>(a)->value;
     const uint32_t y = reinterpret_cast<const TestRecord*>(b)->value;
     return x < y ? -1 : (x > y ? 1 : 0);
@@ -231,13 +233,16 @@ int SmallestFirst(const RecordHeader* a, const RecordHeader* b, void*) {
 TEST_F(PassTest, SortWaitDialogSortsAndClosesItself) {
     testKind.reads = {{0, 5, 0}};
     RunOperation(OP_READ);
+    sortWaitSeen.clear();
     RecordHeader* selected = ViewStore()->FirstWithEmphasis(EMPHASIS_SELECTED);
     currentComparator = SmallestFirst;
     RunSortWaitDialog(mainWindow);
     Settle();
     EXPECT_EQ(ViewValues(), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(ViewStore()->FirstWithEmphasis(EMPHASIS_SELECTED), selected);  // selection unchanged
-    EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{10140, 10140}));
+    // The sort ran while the dialog was up, and the dialog closed by itself.
+    EXPECT_EQ(sortWaitSeen, std::vector<std::string>{"Datei wird gelesen|Protokoll wird sortiert."});
+    EXPECT_EQ(CurrentModalDialog(), nullptr);
     EXPECT_EQ(CurrentPointer(), POINTER_ARROW);
 }
 

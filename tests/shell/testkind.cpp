@@ -1,5 +1,6 @@
 #include "tests/shell/testkind.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 TestKindState testKind;
 int closeMessages = 0;
+std::atomic<int> passesStarted{0};
 
 namespace {
 constexpr uint32_t kEntrySize = 8;
@@ -48,6 +50,13 @@ void TestReadThread(void* startBlock) {
     std::string server;
     const uint16_t operation = BeginReaderThread(startBlock, server);
     testKind.servers.push_back(server);
+    if (operation != OP_READNEXT) {
+        // The operation goes on once the test has seen the progress dialog of
+        // the pass open (at most two seconds).
+        const int dialog = ++passesStarted;
+        for (int i = 0; i < 400 && progressDialogsSeen.load() < dialog; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     uint32_t available = 0;
     const uint16_t result = PerformLogOperation(operation, server, ScriptedReadFn, ScriptedClearFn, available);
     EndReaderThread(operation, result, available);
@@ -189,8 +198,15 @@ const LogKindRoutines kTestErrorKind{
 
 void ResetTestKind() {
     testKind = TestKindState{};
+    passesStarted = 0;
     sortLogged = false;
     currentRecord = nullptr;
+}
+
+std::string ModalStatus() {
+    WinHandle dialog = CurrentModalDialog();
+    if (!dialog) return "(none)";
+    return WindowText(dialog) + "|" + ControlText(dialog, 10143);
 }
 
 std::string ProgressStatus() {

@@ -40,6 +40,8 @@ extern TestKindState testKind;
 void ResetTestKind();
 // Status line of the open progress dialog, or "(none)".
 std::string ProgressStatus();
+// Title and status line of the innermost modal dialog, or "(none)".
+std::string ModalStatus();
 
 // trailview-like and faultview-like routines over the test kind.
 extern const LogKindRoutines kTestAuditKind;
