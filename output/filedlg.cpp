@@ -30,7 +30,8 @@ void FILEPROC(WinHandle owner) {
         if (!RunSaveFileDialog(owner, request, chosen)) return;
         lastFileName = chosen;
         if (!lastFileName.empty()) break;
-        ShowMessage(LoadString(kNameRequiredTextId), kNameRequiredTitleId, kNameRequiredHelpId, STYLE_WARNING);
+        ShowMessage(LoadString(kNameRequiredTextId), kNameRequiredTitleId, kNameRequiredHelpId,
+                    STYLE_WARNING);
     }
     const PointerKind stored = CurrentPointer();
     SetPointer(POINTER_WAIT);

@@ -1,6 +1,8 @@
 // The text listings of both log kinds: two header lines, then per record an
 // entry line, its text wrapped at 80 characters, and for error records the
 // hexadecimal dump of the raw data. Lines end with CR LF.
+#include "output/listing.h"
+
 #include <array>
 #include <cstring>
 #include <string>
@@ -9,7 +11,6 @@
 #include "audit/record.h"
 #include "errorlog/errorlog.h"
 #include "errorlog/record.h"
-#include "output/listing.h"
 #include "output/output.h"
 #include "resources/resources.h"
 #include "shell/state.h"
@@ -54,7 +55,8 @@ struct LineField {
 void PutEntryLine(ListingBuffer& out, std::initializer_list<LineField> fields) {
     std::string line(kEntryLineWidth, ' ');
     for (const LineField& field : fields) {
-        if (field.column + field.text.size() > line.size()) line.resize(field.column + field.text.size(), ' ');
+        if (field.column + field.text.size() > line.size())
+            line.resize(field.column + field.text.size(), ' ');
         line.replace(field.column, field.text.size(), field.text);
     }
     line.append(kLineEnd);
@@ -90,18 +92,34 @@ void PutHeaders(ListingBuffer& out, uint16_t firstId, uint16_t secondId) {
 // headers, one group per record in the view's order, and the delivery.
 // Returns the error of the directory query, of the open or of a write, else
 // the result of the last date formatting.
-template <typename PutRecord>
+// About how long a record's lines are: the entry line, and the text with its
+// line ends and the indents its wrapping adds.
+size_t WrappedSize(const char* text) {
+    const size_t length = text ? std::strlen(text) : 1;
+    return length + kLineEnd.size() + (length / 80 + 1) * (kLineEnd.size() + kTextIndent);
+}
+constexpr size_t kEntryLineSize = 81 + kLineEnd.size();
+
+template <typename PutRecord, typename RecordSize>
 uint16_t WriteListing(const char* fileName, uint16_t firstHeaderId, uint16_t secondHeaderId,
-                      PutRecord putRecord) {
+                      PutRecord putRecord, RecordSize recordSize) {
     if (uint16_t result = ApplyLogDirectoryRule(); result != 0) return result;
     std::unique_ptr<ListingSink> sink;
     if (uint16_t result = OpenListingSink(fileName ? fileName : "", sink); result != 0) return result;
 
     uint16_t dateResult = 0;
     {
+        RecordStore* store = ViewStore();
+        if (store) {
+            size_t expected = 0;
+            for (RecordHeader* record = store->First(); record; record = store->Next(record)) {
+                expected += recordSize(record);
+            }
+            sink->Reserve(expected + 2 * (kEntryLineSize));
+        }
         ListingBuffer out(*sink);
         PutHeaders(out, firstHeaderId, secondHeaderId);
-        if (RecordStore* store = ViewStore()) {
+        if (store) {
             for (RecordHeader* record = store->First(); record; record = store->Next(record)) {
                 putRecord(out, record, dateResult);
             }
@@ -115,30 +133,41 @@ uint16_t WriteListing(const char* fileName, uint16_t firstHeaderId, uint16_t sec
 }  // namespace
 
 uint16_t WriteErrorListing(const char* fileName) {
-    return WriteListing(fileName, 288, 289, [](ListingBuffer& out, RecordHeader* header, uint16_t& dateResult) {
-        const ErrorRecord& record = *AsErrorRecord(header);
-        const std::string code = std::to_string(record.errorCode);
-        const std::string dateTime = DateTimeText(record.timeStamp, dateResult);
-        PutEntryLine(out, {{0, TextOf(record.programName)}, {20, code}, {40, dateTime}});
-        PutTextLines(out, record.messageText);
-        if (record.dataLength != 0) {
-            std::string dump = FormatHexDump(ErrorRecordData(record), record.dataLength);
-            dump.append(kLineEnd);
-            out.Put(dump);
-        }
-    });
+    return WriteListing(
+        fileName, 288, 289,
+        [](ListingBuffer& out, RecordHeader* header, uint16_t& dateResult) {
+            const ErrorRecord& record = *AsErrorRecord(header);
+            const std::string code = std::to_string(record.errorCode);
+            const std::string dateTime = DateTimeText(record.timeStamp, dateResult);
+            PutEntryLine(out, {{0, TextOf(record.programName)}, {20, code}, {40, dateTime}});
+            PutTextLines(out, record.messageText);
+            if (record.dataLength != 0) {
+                std::string dump = FormatHexDump(ErrorRecordData(record), record.dataLength);
+                dump.append(kLineEnd);
+                out.Put(dump);
+            }
+        },
+        [](const RecordHeader* header) {
+            const ErrorRecord& record = *AsErrorRecord(header);
+            return kEntryLineSize + WrappedSize(record.messageText) + (record.dataLength + 15) / 16 * 74 + 2;
+        });
 }
 
 uint16_t WriteAuditListing(const char* fileName) {
-    return WriteListing(fileName, 358, 359, [](ListingBuffer& out, RecordHeader* header, uint16_t& dateResult) {
-        const AuditRecord& record = *AsAuditRecord(header);
-        const std::string dateTime = DateTimeText(record.timeStamp, dateResult);
-        PutEntryLine(out, {{0, TextOf(record.userId)},
-                           {20, TextOf(record.workstation)},
-                           {37, TextOf(record.eventText)},
-                           {64, dateTime}});
-        PutTextLines(out, record.description);
-    });
+    return WriteListing(
+        fileName, 358, 359,
+        [](ListingBuffer& out, RecordHeader* header, uint16_t& dateResult) {
+            const AuditRecord& record = *AsAuditRecord(header);
+            const std::string dateTime = DateTimeText(record.timeStamp, dateResult);
+            PutEntryLine(out, {{0, TextOf(record.userId)},
+                               {20, TextOf(record.workstation)},
+                               {37, TextOf(record.eventText)},
+                               {64, dateTime}});
+            PutTextLines(out, record.description);
+        },
+        [](const RecordHeader* header) {
+            return kEntryLineSize + WrappedSize(AsAuditRecord(header)->description);
+        });
 }
 
 uint16_t WriteListingOfKind(const char* fileName) {

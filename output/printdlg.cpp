@@ -28,7 +28,8 @@ void PrintListing(WinHandle dialog) {
     lastPortName = ControlText(dialog, ID_PORTNAME, kPortNameLimit);
     if (lastPortName.empty()) {
         SetPointer(stored);
-        ShowMessage(LoadString(kPortRequiredTextId), kPortRequiredTitleId, kPortRequiredHelpId, STYLE_WARNING);
+        ShowMessage(LoadString(kPortRequiredTextId), kPortRequiredTitleId, kPortRequiredHelpId,
+                    STYLE_WARNING);
         return;
     }
     if (uint16_t result = WriteListingOfKind(lastPortName.c_str()); result != 0) {

@@ -153,7 +153,8 @@ int WaitChild(pid_t pid, std::chrono::milliseconds timeout) {
 }
 
 std::chrono::milliseconds Remaining(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return left.count() > 0 ? left : std::chrono::milliseconds(0);
 }
 
@@ -204,7 +205,8 @@ public:
         PipeSignalGuard guard;
         while (!rest.empty()) {
             pollfd ready{child_.pipeFd, POLLOUT, 0};
-            const int polled = poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(kPrintTimeout).count()));
+            const int polled =
+                poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(kPrintTimeout).count()));
             if (polled < 0 && errno == EINTR) continue;
             if (polled <= 0) {
                 error_ = kGeneralFailure;

@@ -27,13 +27,15 @@ public:
     // Nobody else may hold the file open: it is opened exclusively (and kept
     // open while the listing is built) exactly as if it were written directly.
     uint16_t Open() {
-        const uint16_t result = OpenFile(fileName_, OPEN_EXISTING, FILE_READWRITE, SHARE_DENY_READWRITE, guard_);
+        const uint16_t result =
+            OpenFile(fileName_, OPEN_EXISTING, FILE_READWRITE, SHARE_DENY_READWRITE, guard_);
         if (result == kFileNotFound) {
             guard_ = kNoFile;
             return kNoError;
         }
         return result;
     }
+    void Reserve(size_t bytes) override { contents_.reserve(bytes); }
     void Write(std::string_view bytes) override { contents_.append(bytes); }
     uint16_t Finish() override {
         ReleaseGuard();
@@ -59,7 +61,8 @@ public:
         if (file_ != kNoFile) CloseFile(file_);
     }
     uint16_t Open() {
-        const uint16_t result = OpenFile(fileName_, CREATE_OR_REPLACE, FILE_READWRITE, SHARE_DENY_READWRITE, file_);
+        const uint16_t result =
+            OpenFile(fileName_, CREATE_OR_REPLACE, FILE_READWRITE, SHARE_DENY_READWRITE, file_);
         if (result != kNoError) file_ = kNoFile;
         return result;
     }

@@ -44,7 +44,8 @@ NetResult ReadLogSize(uint16_t& size) {
 }
 
 NetResult WriteLogSize(uint16_t size) {
-    if (LogKind == LOGKIND_AUDIT) return NetServerSetInfo(sizeTarget.c_str(), 2, SERVER_SETTING_MAXAUDITLOG, size);
+    if (LogKind == LOGKIND_AUDIT)
+        return NetServerSetInfo(sizeTarget.c_str(), 2, SERVER_SETTING_MAXAUDITLOG, size);
     return NetWorkstationSetInfo(sizeTarget.c_str(), 0, WKSTA_SETTING_MAXERRORLOG, size);
 }
 

@@ -232,7 +232,8 @@ MsgResult SERVDLGPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
             return 0;
         case MSG_COMMAND:
             if (static_cast<uint16_t>(p1) == ID_OK) {
-                if (ControlText(dialog, ID_SERVERNAME, kServerNameMax).empty()) SendMsg(dialog, UM_COPYSELECTION);
+                if (ControlText(dialog, ID_SERVERNAME, kServerNameMax).empty())
+                    SendMsg(dialog, UM_COPYSELECTION);
                 if (enterPending) {
                     enterPending = false;
                 } else {

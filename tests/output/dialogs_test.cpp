@@ -1,11 +1,11 @@
 // The file and print dialogs: names remembered, names required, the writer of
 // the program's log kind, and the write error box.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "output/output.h"
 #include "resources/resources.h"
@@ -30,7 +30,8 @@ uint32_t RecordBox(const MessageBoxRecord& box) {
 
 bool AnswerFileDialog(const FileDialogRequest& request, std::string& chosen) {
     fileDialogs.push_back(request);
-    if (fileDialogs.size() > fileDialogAnswers.size() || fileDialogAnswers[fileDialogs.size() - 1] == "\x01") {
+    if (fileDialogs.size() > fileDialogAnswers.size() ||
+        fileDialogAnswers[fileDialogs.size() - 1] == "\x01") {
         return false;
     }
     chosen = fileDialogAnswers[fileDialogs.size() - 1];

@@ -3,14 +3,13 @@
 // system on the offscreen platform, and helpers for files.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/window/window.h"
 
@@ -41,8 +40,10 @@ inline void WriteRequesterConfig(int codePage) {
     // Written beside and renamed, so that a reader sees a new file at once.
     WriteBytes(TestHome() / "requester.conf.new",
                "[requester]\nstarted = yes\ncomputername = ADMINPC\nusername = ADMIN\n"
-               "domain = domain\ncodepage = " + std::to_string(codePage) + "\n"
-               "[country]\ndateorder = 1\ndateseparator = .\ntimeseparator = :\nclock = 24\n");
+               "domain = domain\ncodepage = " +
+                   std::to_string(codePage) +
+                   "\n"
+                   "[country]\ndateorder = 1\ndateseparator = .\ntimeseparator = :\nclock = 24\n");
     std::filesystem::rename(TestHome() / "requester.conf.new", TestHome() / "requester.conf");
 }
 

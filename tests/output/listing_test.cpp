@@ -1,14 +1,14 @@
 // The listings of both kinds, byte for byte, and where they go: the log
 // directory, files replaced whole, devices, write errors.
+#include "output/listing.h"
+
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "output/listing.h"
 #include "output/output.h"
 #include "platform/base/base.h"
 #include "tests/output/environment.h"
@@ -76,8 +76,10 @@ TEST_F(Listing, ReplacesAnExistingFileWhole) {
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(WriteErrorListing(target.c_str()), 0);
     EXPECT_EQ(ReadBytes(target), ErrorListing());
-    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1) << "no temporary left";
+    EXPECT_EQ(fs::status(target).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1)
+        << "no temporary left";
 }
 
 TEST_F(Listing, AFileAnotherOpenerDeniesWritingIsNotTouched) {
@@ -110,7 +112,8 @@ TEST_F(Listing, AFailedWriteKeepsTheOldFile) {
     const fs::path target = directory_ / "kept.lst";
     WriteBytes(target, "the listing of last week");
 
-    struct sigaction ignore {}, previousAction {};
+    struct sigaction ignore {
+    }, previousAction{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &previousAction);
     rlimit previousLimit{};
@@ -124,7 +127,8 @@ TEST_F(Listing, AFailedWriteKeepsTheOldFile) {
 
     EXPECT_EQ(result, 112);
     EXPECT_EQ(ReadBytes(target), "the listing of last week");
-    EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1) << "no temporary left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1)
+        << "no temporary left";
 }
 
 TEST_F(Listing, InsideNwsprogTheListingGoesToTheLogDirectory) {

@@ -71,7 +71,8 @@ public:
             record.userId = record.userIdText;
             record.workstation = record.workstationText;
             record.eventText = fixture.eventText ? store_->CopyText(fixture.eventText) : nullptr;
-            record.description = fixture.description.empty() ? nullptr : store_->CopyText(fixture.description);
+            record.description =
+                fixture.description.empty() ? nullptr : store_->CopyText(fixture.description);
             record.timeStamp = fixture.timeStamp;
             header = header->next;
         }

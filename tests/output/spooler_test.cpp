@@ -1,9 +1,9 @@
 // Printing through the print spooler, with stand-ins for its commands early on
 // the PATH that record their arguments and input.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "output/output.h"
 #include "platform/base/base.h"
@@ -100,7 +100,9 @@ TEST_F(Spooler, WithoutAQueueListBareNamesAreFiles) {
 }
 
 TEST_F(Spooler, TheSpoolerGetsTheTextInUtf8) {
-    view_.Fill(std::vector<AuditFixture>{{"ADMIN", "WKS01", "Sitzung angemeldet", kChristmas95, "Gr\x94\xE1" "e"}});
+    view_.Fill(std::vector<AuditFixture>{{"ADMIN", "WKS01", "Sitzung angemeldet", kChristmas95,
+                                          "Gr\x94\xE1"
+                                          "e"}});
     EXPECT_EQ(WriteAuditListing("LPT1"), 0);
     EXPECT_NE(LpInput().find("Größe\r\n"), std::string::npos);
     EXPECT_EQ(LpInput().find('\x94'), std::string::npos);

@@ -1,6 +1,6 @@
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "output/output.h"
 
@@ -20,11 +20,12 @@ TEST(WrapListingText, CutsAtTheLastBlankOfEvery80Characters) {
         {"78 characters and CR LF stay", std::string(78, 'a') + "\r\n", 2, std::string(78, 'a') + "\r\n"},
         {"79 characters and CR LF: the last word moves", std::string(70, 'm') + " lastword\r\n", 2,
          std::string(70, 'm') + "\r\n  lastword\r\n"},
-        {"no blank: cut after 80", std::string(85, 'x') + "\r\n", 2, std::string(80, 'x') +
-                                                                         "\r\n  xxxxx\r\n"},
+        {"no blank: cut after 80", std::string(85, 'x') + "\r\n", 2,
+         std::string(80, 'x') + "\r\n  xxxxx\r\n"},
         {"blank at position 80 is beyond the piece", std::string(80, 'a') + " b", 2,
          std::string(80, 'a') + "\r\n   b"},
-        {"blank at position 79 ends the piece", std::string(79, 'a') + " bc", 2, std::string(79, 'a') + "\r\n  bc"},
+        {"blank at position 79 ends the piece", std::string(79, 'a') + " bc", 2,
+         std::string(79, 'a') + "\r\n  bc"},
         {"blank at the start gives an empty line", " " + std::string(85, 'z'), 3,
          "\r\n   " + std::string(85, 'z').substr(0, 80) + "\r\n   zzzzz"},
         {"indent 0", std::string(40, 'a') + " " + std::string(45, 'b'), 0,
@@ -32,7 +33,8 @@ TEST(WrapListingText, CutsAtTheLastBlankOfEvery80Characters) {
         {"continuation lines are wrapped again with their indent",
          std::string(50, 'a') + " " + std::string(50, 'b') + " " + std::string(50, 'c') + "\r\n", 2,
          std::string(50, 'a') + "\r\n  " + std::string(50, 'b') + "\r\n  " + std::string(50, 'c') + "\r\n"},
-        {"carriage returns inside are ordinary characters", std::string(40, 'a') + "\r" + std::string(45, 'b'), 2,
+        {"carriage returns inside are ordinary characters",
+         std::string(40, 'a') + "\r" + std::string(45, 'b'), 2,
          std::string(40, 'a') + "\r" + std::string(39, 'b') + "\r\n  " + std::string(6, 'b')},
     };
     for (const WrapCase& wrapCase : cases) {

@@ -4,14 +4,13 @@
 // that records what is posted to it.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/netservice/stationdir.h"
 #include "platform/window/window.h"
@@ -35,13 +34,15 @@ inline void WriteText(const fs::path& path, const std::string& text) {
 }
 
 inline void WriteRequesterConfig(bool started) {
-    WriteText(TestHome() / "requester.conf", std::string("[requester]\nstarted = ") + (started ? "yes" : "no") +
-                                                 "\ncomputername = ADMINPC\nusername = ADMIN\ndomain = domain\n");
+    WriteText(TestHome() / "requester.conf",
+              std::string("[requester]\nstarted = ") + (started ? "yes" : "no") +
+                  "\ncomputername = ADMINPC\nusername = ADMIN\ndomain = domain\n");
 }
 
 // A station of the domain; `adminPrivilege` < 0 leaves ADMIN without an entry.
 inline void WriteStation(const std::string& name, bool serverStarted, int adminPrivilege,
-                         const std::string& comment = "", uint16_t maxErrorLog = 64, uint16_t maxAuditLog = 100) {
+                         const std::string& comment = "", uint16_t maxErrorLog = 64,
+                         uint16_t maxAuditLog = 100) {
     netservice::StationSettings settings;
     settings.name = name;
     settings.comment = comment;

@@ -1,10 +1,10 @@
 // The log size dialog of both programs on a fixture domain: the field as the
 // standard library converts it, the ranges, the station written to.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/window/window.h"
 #include "resources/resources.h"
@@ -89,9 +89,8 @@ TEST_F(LogSizeDialog, TrailviewWritesTheAuditLogSizeOfTheServer) {
     EXPECT_EQ(AuditLogSize("\\\\SRV1"), 2048);
     EXPECT_TRUE(sizeBoxes.empty());
 
-    const SizeCase cases[] = {{"0", -1},     {"65536", -1}, {"1", 1},   {"65535", 65535},
-                              {"-1", -1},    {"  12ab", 12}, {"", -1},  {"+7", 7},
-                              {"ab12", -1},  {"\t 300", 300}};
+    const SizeCase cases[] = {{"0", -1},      {"65536", -1}, {"1", 1},  {"65535", 65535}, {"-1", -1},
+                              {"  12ab", 12}, {"", -1},      {"+7", 7}, {"ab12", -1},     {"\t 300", 300}};
     uint16_t current = 2048;
     for (const SizeCase& sizeCase : cases) {
         sizeBoxes.clear();
@@ -119,7 +118,7 @@ TEST_F(LogSizeDialog, FaultviewWritesTheErrorLogSizeOfTheStation) {
     EXPECT_EQ(shown, "64");
     EXPECT_EQ(ErrorLogSize("\\\\SRV1"), 100);
 
-    const SizeCase cases[] = {{"1", -1},  {"32768", -1}, {"2", 2},  {"32767", 32767},
+    const SizeCase cases[] = {{"1", -1},  {"32768", -1}, {"2", 2}, {"32767", 32767},
                               {"-5", -1}, {" 40x", 40},  {"", -1}, {"99999", -1}};
     uint16_t current = 100;
     for (const SizeCase& sizeCase : cases) {
@@ -187,9 +186,20 @@ TEST_F(LogSizeDialog, TheFieldTakesFiveCharacters) {
 
 TEST(DecimalTextValue, ConvertsLikeTheStandardLibrary) {
     const std::pair<const char*, int32_t> cases[] = {
-        {"", 0},          {"   ", 0},       {"42", 42},      {"  42", 42},        {"\t\n42", 42},
-        {"+42", 42},      {"-42", -42},     {"42abc", 42},   {"4 2", 4},          {"abc", 0},
-        {"- 42", 0},      {"+-1", 0},       {"007", 7},      {"99999999999", INT32_MAX},
+        {"", 0},
+        {"   ", 0},
+        {"42", 42},
+        {"  42", 42},
+        {"\t\n42", 42},
+        {"+42", 42},
+        {"-42", -42},
+        {"42abc", 42},
+        {"4 2", 4},
+        {"abc", 0},
+        {"- 42", 0},
+        {"+-1", 0},
+        {"007", 7},
+        {"99999999999", INT32_MAX},
         {"-99999999999", INT32_MIN},
     };
     for (auto [text, value] : cases) EXPECT_EQ(DecimalTextValue(text), value) << text;

@@ -1,10 +1,10 @@
 // The server selection dialog on a fixture domain, driven as a user would:
 // choosing rows, typing names, Enter on a row, OK and Cancel.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/window/window.h"
 #include "resources/resources.h"
@@ -117,8 +117,8 @@ TEST_F(ServerDialog, TrailviewWithoutServerServiceListsOnlyTheServers) {
 }
 
 TEST_F(ServerDialog, TheLocalStationIsTheFirstRowWhereItsLogCanBeRead) {
-    for (auto [kind, serverStarted] : {std::pair{LOGKIND_AUDIT, true}, std::pair{LOGKIND_ERROR, false},
-                                       std::pair{LOGKIND_ERROR, true}}) {
+    for (auto [kind, serverStarted] :
+         {std::pair{LOGKIND_AUDIT, true}, std::pair{LOGKIND_ERROR, false}, std::pair{LOGKIND_ERROR, true}}) {
         Kind(kind, serverStarted);
         std::vector<Row> rows;
         std::string field;
