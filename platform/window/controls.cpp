@@ -85,12 +85,14 @@ bool ControlEnabled(WinHandle dialog, uint16_t controlId) {
 
 void SetDefaultButton(WinHandle dialog, uint16_t controlId, bool isDefault) {
     WindowObject* control = ControlOf(dialog, controlId);
-    if (!control || (control->controlKind != CTL_PUSHBUTTON && control->controlKind != CTL_HELPBUTTON)) return;
+    if (!control || (control->controlKind != CTL_PUSHBUTTON && control->controlKind != CTL_HELPBUTTON))
+        return;
     if (isDefault) {
         for (WinHandle other : dialog->dialog->controls) {
             if (other != control && other->defaultButton) {
                 other->defaultButton = false;
-                if (auto* button = qobject_cast<QPushButton*>(other->widget.data())) button->setDefault(false);
+                if (auto* button = qobject_cast<QPushButton*>(other->widget.data()))
+                    button->setDefault(false);
             }
         }
     }

@@ -69,63 +69,64 @@ QPlainTextEdit* CreateTextArea(const ControlTemplate& control, QWidget* parent, 
     return edit;
 }
 
-QWidget* CreateControlWidget(WindowObject* dialog, const ControlTemplate& control, const DialogTemplate& dialogTemplate,
-                             QWidget* parent) {
+QWidget* CreateControlWidget(WindowObject* dialog, const ControlTemplate& control,
+                             const DialogTemplate& dialogTemplate, QWidget* parent) {
     const QString text = FromTemplateText(control.text);
     switch (control.kind) {
-    case CTL_STATIC: {
-        auto* label = new QLabel(parent);
-        label->setTextFormat(Qt::PlainText);
-        label->setText(text);
-        if (control.style & CS_CENTER) label->setAlignment(Qt::AlignCenter);
-        if (control.style & CS_WRAP) label->setWordWrap(true);
-        if (control.style & CS_MONOSPACE) label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        return label;
-    }
-    case CTL_GROUPBOX:
-        return new QGroupBox(text, parent);
-    case CTL_RADIO:
-        return new ProgramRadio(MnemonicToQt(text), parent);
-    case CTL_CHECKBOX:
-        return new ProgramCheckBox(MnemonicToQt(text), parent);
-    case CTL_PUSHBUTTON:
-    case CTL_HELPBUTTON: {
-        auto* button = new QPushButton(MnemonicToQt(text), parent);
-        button->setAutoDefault(false);
-        return button;
-    }
-    case CTL_ENTRY: {
-        auto* edit = new QLineEdit(text, parent);
-        if (control.limit) edit->setMaxLength(control.limit);
-        if (control.style & CS_READONLY) edit->setReadOnly(true);
-        const int chars = std::clamp<int>(control.limit ? control.limit : 30, 8, 40);
-        edit->setMinimumWidth((chars + 2) * AverageCharWidth(edit->font()));
-        return edit;
-    }
-    case CTL_TEXTFIELD: {
-        if (control.style & CS_WRAP) {
-            QPlainTextEdit* area = CreateTextArea(control, parent, 2);
+        case CTL_STATIC: {
+            auto* label = new QLabel(parent);
+            label->setTextFormat(Qt::PlainText);
+            label->setText(text);
+            if (control.style & CS_CENTER) label->setAlignment(Qt::AlignCenter);
+            if (control.style & CS_WRAP) label->setWordWrap(true);
+            if (control.style & CS_MONOSPACE)
+                label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+            return label;
+        }
+        case CTL_GROUPBOX:
+            return new QGroupBox(text, parent);
+        case CTL_RADIO:
+            return new ProgramRadio(MnemonicToQt(text), parent);
+        case CTL_CHECKBOX:
+            return new ProgramCheckBox(MnemonicToQt(text), parent);
+        case CTL_PUSHBUTTON:
+        case CTL_HELPBUTTON: {
+            auto* button = new QPushButton(MnemonicToQt(text), parent);
+            button->setAutoDefault(false);
+            return button;
+        }
+        case CTL_ENTRY: {
+            auto* edit = new QLineEdit(text, parent);
+            if (control.limit) edit->setMaxLength(control.limit);
+            if (control.style & CS_READONLY) edit->setReadOnly(true);
+            const int chars = std::clamp<int>(control.limit ? control.limit : 30, 8, 40);
+            edit->setMinimumWidth((chars + 2) * AverageCharWidth(edit->font()));
+            return edit;
+        }
+        case CTL_TEXTFIELD: {
+            if (control.style & CS_WRAP) {
+                QPlainTextEdit* area = CreateTextArea(control, parent, 2);
+                area->setPlainText(text);
+                return area;
+            }
+            auto* edit = new QLineEdit(text, parent);
+            edit->setReadOnly(true);
+            edit->setMinimumWidth(40 * AverageCharWidth(edit->font()));
+            return edit;
+        }
+        case CTL_MULTILINE: {
+            QPlainTextEdit* area = CreateTextArea(control, parent, 4);
             area->setPlainText(text);
             return area;
         }
-        auto* edit = new QLineEdit(text, parent);
-        edit->setReadOnly(true);
-        edit->setMinimumWidth(40 * AverageCharWidth(edit->font()));
-        return edit;
-    }
-    case CTL_MULTILINE: {
-        QPlainTextEdit* area = CreateTextArea(control, parent, 4);
-        area->setPlainText(text);
-        return area;
-    }
-    case CTL_LIST:
-        return CreateOwnerDrawnList(dialog, control.id, parent, control.limit ? control.limit : 6);
-    case CTL_ICON: {
-        auto* label = new QLabel(parent);
-        if (dialogTemplate.iconXpm) label->setPixmap(QPixmap(dialogTemplate.iconXpm));
-        label->setAlignment(Qt::AlignCenter);
-        return label;
-    }
+        case CTL_LIST:
+            return CreateOwnerDrawnList(dialog, control.id, parent, control.limit ? control.limit : 6);
+        case CTL_ICON: {
+            auto* label = new QLabel(parent);
+            if (dialogTemplate.iconXpm) label->setPixmap(QPixmap(dialogTemplate.iconXpm));
+            label->setAlignment(Qt::AlignCenter);
+            return label;
+        }
     }
     return new QWidget(parent);
 }
@@ -135,32 +136,32 @@ void ConnectControl(WindowObject* control) {
     WindowObject* dialog = control->parent;
     const uint16_t id = control->id;
     switch (control->controlKind) {
-    case CTL_RADIO:
-    case CTL_CHECKBOX: {
-        auto* button = static_cast<QAbstractButton*>(widget);
-        if (auto* radio = dynamic_cast<ProgramRadio*>(button)) {
-            radio->setAutoExclusive(false);
-            radio->handle = control;
+        case CTL_RADIO:
+        case CTL_CHECKBOX: {
+            auto* button = static_cast<QAbstractButton*>(widget);
+            if (auto* radio = dynamic_cast<ProgramRadio*>(button)) {
+                radio->setAutoExclusive(false);
+                radio->handle = control;
+            }
+            if (auto* check = dynamic_cast<ProgramCheckBox*>(button)) check->handle = control;
+            QObject::connect(button, &QAbstractButton::clicked, control,
+                             [control] { SendControlNotification(control, NOTIFY_CLICKED, 0); });
+            break;
         }
-        if (auto* check = dynamic_cast<ProgramCheckBox*>(button)) check->handle = control;
-        QObject::connect(button, &QAbstractButton::clicked, control,
-                         [control] { SendControlNotification(control, NOTIFY_CLICKED, 0); });
-        break;
-    }
-    case CTL_PUSHBUTTON:
-        QObject::connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, control,
-                         [dialog, id] { SendMsg(dialog, MSG_COMMAND, id, CMDSRC_PUSHBUTTON); });
-        break;
-    case CTL_HELPBUTTON:
-        QObject::connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, control,
-                         [dialog, id] { SendMsg(dialog, MSG_HELP, id); });
-        break;
-    case CTL_ENTRY:
-        QObject::connect(static_cast<QLineEdit*>(widget), &QLineEdit::textChanged, control,
-                         [control] { SendControlNotification(control, NOTIFY_ENTRY_CHANGED, 0); });
-        break;
-    default:
-        break;
+        case CTL_PUSHBUTTON:
+            QObject::connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, control,
+                             [dialog, id] { SendMsg(dialog, MSG_COMMAND, id, CMDSRC_PUSHBUTTON); });
+            break;
+        case CTL_HELPBUTTON:
+            QObject::connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, control,
+                             [dialog, id] { SendMsg(dialog, MSG_HELP, id); });
+            break;
+        case CTL_ENTRY:
+            QObject::connect(static_cast<QLineEdit*>(widget), &QLineEdit::textChanged, control,
+                             [control] { SendControlNotification(control, NOTIFY_ENTRY_CHANGED, 0); });
+            break;
+        default:
+            break;
     }
 }
 
@@ -173,7 +174,8 @@ struct Item {
 
 class Builder {
 public:
-    Builder(WindowObject* dialog, const DialogTemplate& dialogTemplate) : dialog_(dialog), template_(dialogTemplate) {}
+    Builder(WindowObject* dialog, const DialogTemplate& dialogTemplate)
+        : dialog_(dialog), template_(dialogTemplate) {}
 
     // Creates the controls [begin, end) inside `host` and lays them out in `grid`.
     void Build(QWidget* host, QGridLayout* grid, uint16_t begin, uint16_t end) {
@@ -199,7 +201,8 @@ private:
         handle->parent = dialog_;
         handle->controlKind = control.kind;
         handle->controlStyle = control.style;
-        handle->hasMnemonic = control.text && std::string_view(control.text).find('~') != std::string_view::npos;
+        handle->hasMnemonic =
+            control.text && std::string_view(control.text).find('~') != std::string_view::npos;
         if (IsButton(control.kind) && (control.style & CS_DEFAULT)) {
             bool first = true;
             for (WinHandle other : dialog_->dialog->controls) first = first && !other->defaultButton;
@@ -214,7 +217,8 @@ private:
     }
 
     static void LayOut(QGridLayout* grid, std::vector<Item>& items) {
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.row < b.row; });
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.row < b.row; });
         std::vector<std::vector<Item>> rows;
         for (const Item& item : items) {
             if (rows.empty() || rows.back().front().row != item.row) rows.emplace_back();
@@ -241,7 +245,8 @@ private:
                     grid->addWidget(row[i].widget, gridRow, static_cast<int>(i), 1, span);
                 }
             }
-            const bool grows = std::any_of(row.begin(), row.end(), [](const Item& item) { return GrowsVertically(item.kind); });
+            const bool grows = std::any_of(row.begin(), row.end(),
+                                           [](const Item& item) { return GrowsVertically(item.kind); });
             grid->setRowStretch(gridRow, grows ? 1 : 0);
             ++gridRow;
         }

@@ -37,18 +37,18 @@ protected:
             return;
         }
         switch (event->key()) {
-        case Qt::Key_Escape:
-            SendMsg(dialog, MSG_COMMAND, DID_CANCEL, CMDSRC_OTHER);
-            return;
-        case Qt::Key_F1:
-            SendMsg(dialog, MSG_HELP, FocusedControlId(dialog));
-            return;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            PressEnter(dialog);
-            return;
-        default:
-            QWidget::keyPressEvent(event);
+            case Qt::Key_Escape:
+                SendMsg(dialog, MSG_COMMAND, DID_CANCEL, CMDSRC_OTHER);
+                return;
+            case Qt::Key_F1:
+                SendMsg(dialog, MSG_HELP, FocusedControlId(dialog));
+                return;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                PressEnter(dialog);
+                return;
+            default:
+                QWidget::keyPressEvent(event);
         }
     }
 
@@ -60,7 +60,8 @@ protected:
     }
 
     void reject() override {
-        if (WindowObject* dialog = HandleOfWidget(this)) SendMsg(dialog, MSG_COMMAND, DID_CANCEL, CMDSRC_OTHER);
+        if (WindowObject* dialog = HandleOfWidget(this))
+            SendMsg(dialog, MSG_COMMAND, DID_CANCEL, CMDSRC_OTHER);
     }
 
 private:
@@ -103,7 +104,8 @@ WindowObject* ControlOf(WinHandle dialog, uint16_t controlId) {
     return nullptr;
 }
 
-MsgResult RunDialog(WinHandle owner, const DialogTemplate& dialogTemplate, WindowProc proc, MsgParam createParam) {
+MsgResult RunDialog(WinHandle owner, const DialogTemplate& dialogTemplate, WindowProc proc,
+                    MsgParam createParam) {
     if (!QApplication::instance()) return 0;
     QWidget* ownerWindow = IsLiveWindow(owner) && owner->widget ? owner->widget->window() : nullptr;
     auto* widget = new DialogWidget(ownerWindow);

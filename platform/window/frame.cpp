@@ -45,7 +45,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        if (handle) SendMsg(handle, MSG_SIZE, static_cast<MsgParam>(width()), static_cast<MsgParam>(height()));
+        if (handle)
+            SendMsg(handle, MSG_SIZE, static_cast<MsgParam>(width()), static_cast<MsgParam>(height()));
     }
     void paintEvent(QPaintEvent* event) override {
         // The background is filled with the window colour by the widget itself.
@@ -65,25 +66,25 @@ protected:
 // The frame's own procedure: close requests and commands go to the client.
 MsgResult FrameProc(WinHandle frame, uint32_t msg, MsgParam p1, MsgParam p2) {
     switch (msg) {
-    case MSG_CLOSE:
-    case MSG_COMMAND:
-    case MSG_HELP:
-        return frame->client ? SendMsg(frame->client, msg, p1, p2) : 0;
-    default:
-        return 0;
+        case MSG_CLOSE:
+        case MSG_COMMAND:
+        case MSG_HELP:
+            return frame->client ? SendMsg(frame->client, msg, p1, p2) : 0;
+        default:
+            return 0;
     }
 }
 
 QKeySequence KeyOf(AcceleratorKey key) {
     switch (key) {
-    case KEY_F1:
-        return QKeySequence(Qt::Key_F1);
-    case KEY_F3:
-        return QKeySequence(Qt::Key_F3);
-    case KEY_F5:
-        return QKeySequence(Qt::Key_F5);
-    case KEY_ESC:
-        return QKeySequence(Qt::Key_Escape);
+        case KEY_F1:
+            return QKeySequence(Qt::Key_F1);
+        case KEY_F3:
+            return QKeySequence(Qt::Key_F3);
+        case KEY_F5:
+            return QKeySequence(Qt::Key_F5);
+        case KEY_ESC:
+            return QKeySequence(Qt::Key_Escape);
     }
     return {};
 }

@@ -118,10 +118,10 @@ WinRect ChildRect(WinHandle dialog, uint16_t controlId) {
 int32_t QuerySystemValue(SystemValue value) {
     const QRect screen = ScreenRect();
     switch (value) {
-    case SV_SCREEN_WIDTH:
-        return screen.width();
-    case SV_SCREEN_HEIGHT:
-        return screen.height();
+        case SV_SCREEN_WIDTH:
+            return screen.width();
+        case SV_SCREEN_HEIGHT:
+            return screen.height();
     }
     return 0;
 }

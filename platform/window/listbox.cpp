@@ -31,7 +31,8 @@ public:
         : QStyledItemDelegate(parent), dialog_(dialog), listId_(listId) {}
     int itemHeight = 0;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
         if (!view) {
             QStyledItemDelegate::paint(painter, option, index);
@@ -43,7 +44,8 @@ public:
         request.listId = listId_;
         request.index = index.row();
         request.handle = static_cast<intptr_t>(index.data(kHandleRole).toLongLong());
-        request.rect = WinRect{row.x(), context.listHeight - (row.y() + row.height()), row.width(), row.height()};
+        request.rect =
+            WinRect{row.x(), context.listHeight - (row.y() + row.height()), row.width(), row.height()};
         request.selected = option.state & QStyle::State_Selected;
         request.context = &context;
 
@@ -141,7 +143,8 @@ void ListClear(WinHandle dialog, uint16_t listId) {
     if (OwnerDrawnList* list = ListOf(dialog, listId)) list->clear();
 }
 
-void ListInsert(WinHandle dialog, uint16_t listId, int32_t position, const std::string& text, intptr_t handle) {
+void ListInsert(WinHandle dialog, uint16_t listId, int32_t position, const std::string& text,
+                intptr_t handle) {
     OwnerDrawnList* list = ListOf(dialog, listId);
     if (!list) return;
     auto* item = new QListWidgetItem(ToQt(text));

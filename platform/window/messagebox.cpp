@@ -20,7 +20,8 @@ MessageBoxAnswerHook g_answerHook = nullptr;
 
 class MessageBoxWidget : public QDialog {
 public:
-    MessageBoxWidget(QWidget* parent, uint16_t helpId, bool hasNo) : QDialog(parent), helpId_(helpId), hasNo_(hasNo) {}
+    MessageBoxWidget(QWidget* parent, uint16_t helpId, bool hasNo)
+        : QDialog(parent), helpId_(helpId), hasNo_(hasNo) {}
 
     void RequestHelp() const {
         if (helpId_ && g_helpHook) g_helpHook(helpId_);
@@ -33,19 +34,19 @@ protected:
             return;
         }
         switch (event->key()) {
-        case Qt::Key_F1:
-            RequestHelp();
-            return;
-        case Qt::Key_Escape:
-            // A box that asks a question needs its answer; an OK box closes as with OK.
-            if (!hasNo_) done(MBID_OK);
-            return;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
-            return;
-        default:
-            QDialog::keyPressEvent(event);
+            case Qt::Key_F1:
+                RequestHelp();
+                return;
+            case Qt::Key_Escape:
+                // A box that asks a question needs its answer; an OK box closes as with OK.
+                if (!hasNo_) done(MBID_OK);
+                return;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
+                return;
+            default:
+                QDialog::keyPressEvent(event);
         }
     }
     void closeEvent(QCloseEvent* event) override {

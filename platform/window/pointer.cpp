@@ -32,7 +32,8 @@ void SetPointer(PointerKind kind) {
     if (QThread::currentThread() == application->thread()) {
         ApplyPointer();
     } else {
-        QMetaObject::invokeMethod(application, [] { ApplyPointer(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            application, [] { ApplyPointer(); }, Qt::QueuedConnection);
     }
 }
 

@@ -45,12 +45,12 @@ std::string FormatRecordDateTime(ColumnKind kind, const void* field) {
         const unsigned minutes = time.minutes % 100u, seconds = time.seconds % 100u;
         const char separator = g_country.timeSeparator;
         if (g_country.clock == 1) {
-            std::snprintf(text, sizeof text, "%02u%c%02u%c%02u", time.hours % 100u, separator, minutes, separator,
-                          seconds);
+            std::snprintf(text, sizeof text, "%02u%c%02u%c%02u", time.hours % 100u, separator, minutes,
+                          separator, seconds);
         } else {
             const unsigned hour = time.hours % 12u == 0 ? 12u : time.hours % 12u;
-            std::snprintf(text, sizeof text, "%02u%c%02u%c%02u%s", hour, separator, minutes, separator, seconds,
-                          time.hours < 12 ? "am" : "pm");
+            std::snprintf(text, sizeof text, "%02u%c%02u%c%02u%s", hour, separator, minutes, separator,
+                          seconds, time.hours < 12 ? "am" : "pm");
         }
         return text;
     }

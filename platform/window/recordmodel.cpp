@@ -28,29 +28,30 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
     const auto column = static_cast<uint32_t>(index.column());
     if (column >= store_.Columns().size()) return {};
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return ToQt(store_.CellText(store_.At(static_cast<uint32_t>(index.row())), column));
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(AlignmentOf(store_.Columns()[column]));
-    default:
-        return {};
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return ToQt(store_.CellText(store_.At(static_cast<uint32_t>(index.row())), column));
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(AlignmentOf(store_.Columns()[column]));
+        default:
+            return {};
     }
 }
 
 QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || static_cast<size_t>(section) >= store_.Columns().size()) {
+    if (orientation != Qt::Horizontal || section < 0 ||
+        static_cast<size_t>(section) >= store_.Columns().size()) {
         return {};
     }
     const ColumnInfo& column = store_.Columns()[static_cast<size_t>(section)];
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return ToQt(column.title);
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(AlignmentOf(column));
-    default:
-        return {};
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return ToQt(column.title);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(AlignmentOf(column));
+        default:
+            return {};
     }
 }
 
@@ -114,7 +115,8 @@ void RecordModel::OrderChanged() {
     to.reserve(reorderFrom_.size());
     for (qsizetype i = 0; i < reorderFrom_.size(); ++i) {
         const RecordHeader* record = reorderRecords_[static_cast<size_t>(i)];
-        to.push_back(record ? index(static_cast<int>(record->position), reorderFrom_[i].column()) : QModelIndex());
+        to.push_back(record ? index(static_cast<int>(record->position), reorderFrom_[i].column())
+                            : QModelIndex());
     }
     changePersistentIndexList(reorderFrom_, to);
     reorderFrom_.clear();

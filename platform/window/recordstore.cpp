@@ -67,7 +67,10 @@ void RecordStore::Insert(RecordHeader* first, uint32_t count) {
     for (RecordHeader* record = first; record && available < count; record = record->next) ++available;
     const uint32_t start = Count();
     if (observer_) observer_->RecordsAboutToBeInserted(start, available);
-    order_.reserve(order_.size() + available);
+    // Room for the whole run at once, growing geometrically: reserving the exact
+    // size for every run would copy the whole order again for each block.
+    if (order_.capacity() < order_.size() + available)
+        order_.reserve(std::max<size_t>(order_.size() + available, order_.capacity() * 2));
     RecordHeader* record = first;
     for (uint32_t i = 0; i < available; ++i, record = record->next) {
         record->position = static_cast<uint32_t>(order_.size());

@@ -3,6 +3,8 @@
 // split detail view), or one table with every column when there is no split.
 // Rows have one fixed height and nothing measures every row, so a view of a
 // million records fills, shows and sorts quickly.
+#include "platform/window/recordview.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,7 +17,6 @@
 #include <algorithm>
 
 #include "platform/window/recordmodel.h"
-#include "platform/window/recordview.h"
 #include "platform/window/winprivate.h"
 
 namespace {
@@ -33,8 +34,10 @@ std::vector<RecordViewWidget*>& LiveViews() {
 // Draws the column separators the column descriptors ask for.
 class SeparatorDelegate : public QStyledItemDelegate {
 public:
-    SeparatorDelegate(const RecordStore& store, QObject* parent) : QStyledItemDelegate(parent), store_(store) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    SeparatorDelegate(const RecordStore& store, QObject* parent)
+        : QStyledItemDelegate(parent), store_(store) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
         const auto column = static_cast<size_t>(index.column());
         if (column < store_.Columns().size() && (store_.Columns()[column].separators & SEPARATOR_VERTICAL)) {
@@ -101,13 +104,17 @@ private:
     RecordTable* right_;
     RecordViewSettings settings_;
     bool barPending_ = false;
-    bool syncing_ = false;          // selection changes that come from the store
-    bool widthsFromRows_ = false;   // columns sized from a sample of rows since the last reset
+    bool syncing_ = false;         // selection changes that come from the store
+    bool widthsFromRows_ = false;  // columns sized from a sample of rows since the last reset
 };
 
 RecordViewWidget::RecordViewWidget(QWidget* parent)
-    : QWidget(parent), model_(new RecordModel(store, this)), selection_(new QItemSelectionModel(model_, this)),
-      splitter_(new QSplitter(Qt::Horizontal, this)), left_(new RecordTable), right_(new RecordTable) {
+    : QWidget(parent),
+      model_(new RecordModel(store, this)),
+      selection_(new QItemSelectionModel(model_, this)),
+      splitter_(new QSplitter(Qt::Horizontal, this)),
+      left_(new RecordTable),
+      right_(new RecordTable) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter_);
@@ -124,8 +131,10 @@ RecordViewWidget::RecordViewWidget(QWidget* parent)
     right_->hide();
 
     // One vertical scroll position for both panes.
-    connect(left_->verticalScrollBar(), &QScrollBar::valueChanged, right_->verticalScrollBar(), &QScrollBar::setValue);
-    connect(right_->verticalScrollBar(), &QScrollBar::valueChanged, left_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(left_->verticalScrollBar(), &QScrollBar::valueChanged, right_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(right_->verticalScrollBar(), &QScrollBar::valueChanged, left_->verticalScrollBar(),
+            &QScrollBar::setValue);
     connect(splitter_, &QSplitter::splitterMoved, this, [this](int position, int) {
         settings_.splitBarPosition = position;
         barPending_ = false;
@@ -193,7 +202,8 @@ void RecordViewWidget::SetUpTable(RecordTable* table) {
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setStretchLastSection(true);
     table->entered = [this](const QModelIndex& index) { NotifyEnter(index); };
-    connect(table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { NotifyEnter(index); });
+    connect(table, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { NotifyEnter(index); });
 }
 
 void RecordViewWidget::ApplyColumnLayout() {
@@ -222,7 +232,9 @@ void RecordViewWidget::SizeColumns(bool sampleRows) {
     const QFontMetrics cellMetrics(left_->font());
     const int rows = sampleRows ? std::min(model_->rowCount(), kSampleRows) : 0;
     for (int column = 0; column < count; ++column) {
-        int width = titleMetrics.horizontalAdvance(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) + 20;
+        int width = titleMetrics.horizontalAdvance(
+                        model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                    20;
         for (int row = 0; row < rows; ++row) {
             const QString text = model_->data(model_->index(row, column), Qt::DisplayRole).toString();
             width = std::max(width, cellMetrics.horizontalAdvance(text) + 14);
@@ -246,7 +258,8 @@ void RecordViewWidget::ApplyBarPosition() {
 void RecordViewWidget::ApplySettings(const RecordViewSettings& settings) {
     model_->Flush();
     settings_ = settings;
-    if (settings_.splitLastColumn >= model_->columnCount()) settings_.splitLastColumn = model_->columnCount() - 1;
+    if (settings_.splitLastColumn >= model_->columnCount())
+        settings_.splitLastColumn = model_->columnCount() - 1;
     if (settings_.splitLastColumn < -1) settings_.splitLastColumn = -1;
     ApplyColumnLayout();
     SizeColumns(true);
@@ -254,7 +267,8 @@ void RecordViewWidget::ApplySettings(const RecordViewSettings& settings) {
 
 RecordViewSettings RecordViewWidget::CurrentSettings() const {
     RecordViewSettings settings = settings_;
-    if (settings.splitLastColumn >= 0 && !barPending_ && isVisible()) settings.splitBarPosition = splitter_->sizes().value(0);
+    if (settings.splitLastColumn >= 0 && !barPending_ && isVisible())
+        settings.splitBarPosition = splitter_->sizes().value(0);
     return settings;
 }
 
@@ -304,7 +318,8 @@ void RecordViewWidget::SyncSelectionFromStore() {
         selected && (selected->emphasis & EMPHASIS_SELECTED) ? model_->IndexOf(selected) : QModelIndex();
     if (selectedIndex.isValid()) {
         if (!selection_->isRowSelected(selectedIndex.row())) {
-            selection_->select(selectedIndex, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            selection_->select(selectedIndex,
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         }
     } else if (selection_->hasSelection()) {
         selection_->clearSelection();

@@ -35,7 +35,7 @@ public:
 };
 
 std::mutex g_liveMutex;
-std::unordered_set<const WindowObject*> g_live;  // guarded by g_liveMutex
+std::unordered_set<const WindowObject*> g_live;   // guarded by g_liveMutex
 QHash<const QWidget*, WindowObject*> g_byWidget;  // window thread only
 
 QApplication* g_application = nullptr;
@@ -104,14 +104,15 @@ bool WindowObject::event(QEvent* event) {
 bool WindowObject::eventFilter(QObject* watched, QEvent* event) {
     if (watched == widget && (positionRequested || sizeRequested)) {
         switch (event->type()) {
-        case QEvent::Show:
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::WinIdChange:
-            if (widget->isVisible() && FrameMargins(widget) != appliedMargins) ApplyRequestedGeometry(this);
-            break;
-        default:
-            break;
+            case QEvent::Show:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::WinIdChange:
+                if (widget->isVisible() && FrameMargins(widget) != appliedMargins)
+                    ApplyRequestedGeometry(this);
+                break;
+            default:
+                break;
         }
     }
     return false;
@@ -219,24 +220,24 @@ MsgResult SendMsg(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2) {
 MsgResult DefaultWindowProc(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2) {
     if (!window) return 0;
     switch (msg) {
-    case MSG_CLOSE:
-        PostMsg(window, MSG_QUIT);
-        return 0;
-    default:
-        return 0;
+        case MSG_CLOSE:
+            PostMsg(window, MSG_QUIT);
+            return 0;
+        default:
+            return 0;
     }
 }
 
 MsgResult DefaultDialogProc(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {
     switch (msg) {
-    case MSG_COMMAND:
-        DismissDialog(dialog, p1 == DID_CANCEL ? 0 : p1);
-        return 0;
-    case MSG_CLOSE:
-        DismissDialog(dialog, 0);
-        return 0;
-    default:
-        return 0;
+        case MSG_COMMAND:
+            DismissDialog(dialog, p1 == DID_CANCEL ? 0 : p1);
+            return 0;
+        case MSG_CLOSE:
+            DismissDialog(dialog, 0);
+            return 0;
+        default:
+            return 0;
     }
 }
 
@@ -273,18 +274,18 @@ uint16_t WindowId(WinHandle window) { return IsLiveWindow(window) ? window->id :
 void SetWindowText(WinHandle window, const std::string& text) {
     if (!IsLiveWindow(window) || !window->widget) return;
     switch (window->kind) {
-    case WindowKind::Frame:
-    case WindowKind::Dialog:
-        window->widget->setWindowTitle(ToQt(text));
-        break;
-    case WindowKind::Control:
-        if (window->parent) {
-            SetControlText(window->parent, window->id, text);
-            return;
-        }
-        break;
-    default:
-        break;
+        case WindowKind::Frame:
+        case WindowKind::Dialog:
+            window->widget->setWindowTitle(ToQt(text));
+            break;
+        case WindowKind::Control:
+            if (window->parent) {
+                SetControlText(window->parent, window->id, text);
+                return;
+            }
+            break;
+        default:
+            break;
     }
     window->text = text;
 }
@@ -292,14 +293,14 @@ void SetWindowText(WinHandle window, const std::string& text) {
 std::string WindowText(WinHandle window) {
     if (!IsLiveWindow(window) || !window->widget) return {};
     switch (window->kind) {
-    case WindowKind::Frame:
-    case WindowKind::Dialog:
-        return FromQt(window->widget->windowTitle());
-    case WindowKind::Control:
-        if (window->parent) return ControlText(window->parent, window->id);
-        break;
-    default:
-        break;
+        case WindowKind::Frame:
+        case WindowKind::Dialog:
+            return FromQt(window->widget->windowTitle());
+        case WindowKind::Control:
+            if (window->parent) return ControlText(window->parent, window->id);
+            break;
+        default:
+            break;
     }
     return window->text;
 }
@@ -335,7 +336,8 @@ WinHandle FocusWindow() {
     QWidget* focused = QApplication::focusWidget();
     if (!focused) {
         // No window is active (as on a screen without a window manager): the focus within the top window.
-        QWidget* top = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+        QWidget* top = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                         : QApplication::activeWindow();
         if (top) focused = top->focusWidget();
     }
     return HandleOfWidget(focused);

@@ -41,7 +41,7 @@ struct Message {
     MsgParam p1, p2;
 };
 std::vector<Message> g_messages;
-std::function<void(WinHandle)> g_drive;            // runs once the dialog is open
+std::function<void(WinHandle)> g_drive;                                      // runs once the dialog is open
 std::function<MsgResult(WinHandle, uint32_t, MsgParam, MsgParam)> g_handle;  // optional answers
 
 void OpenedHook(WinHandle dialog, uint16_t templateId) {
@@ -62,7 +62,8 @@ MsgResult TestDialogProc(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p
 
 std::vector<Message> Of(uint32_t msg) {
     std::vector<Message> found;
-    for (const Message& m : g_messages) if (m.msg == msg) found.push_back(m);
+    for (const Message& m : g_messages)
+        if (m.msg == msg) found.push_back(m);
     return found;
 }
 
@@ -91,7 +92,9 @@ TEST_F(Dialogs, ControlsAreBuiltFromTheTemplateAndAddressedById) {
         [](WinHandle dialog) {
             EXPECT_EQ(CurrentModalDialog(), dialog);
             EXPECT_EQ(WindowId(dialog), 500);
-            EXPECT_EQ(WindowText(dialog), "Pr\x81" "fen");  // the UTF-8 template title in code page 437
+            EXPECT_EQ(WindowText(dialog),
+                      "Pr\x81"
+                      "fen");  // the UTF-8 template title in code page 437
             EXPECT_EQ(ControlText(dialog, 100), "Name");
             EXPECT_EQ(ControlText(dialog, 103), "\x8e~ltester zuerst");
             EXPECT_EQ(ControlText(dialog, 110), "~OK");
@@ -105,8 +108,9 @@ TEST_F(Dialogs, ControlsAreBuiltFromTheTemplateAndAddressedById) {
             EXPECT_FALSE(IsDefaultButton(dialog, 111));
             EXPECT_TRUE(IsWindowVisible(dialog));
             // Row layout: the label and its field side by side, the buttons below everything.
-            const WinRect label = ChildRect(dialog, 100), field = ChildRect(dialog, 101), ok = ChildRect(dialog, 110),
-                          cancel = ChildRect(dialog, 111), text = ChildRect(dialog, 106);
+            const WinRect label = ChildRect(dialog, 100), field = ChildRect(dialog, 101),
+                          ok = ChildRect(dialog, 110), cancel = ChildRect(dialog, 111),
+                          text = ChildRect(dialog, 106);
             EXPECT_LT(label.x + label.width, field.x + 1);
             EXPECT_LT(std::abs((label.y + label.height / 2) - (field.y + field.height / 2)), field.height);
             EXPECT_EQ(ok.y, cancel.y);
@@ -282,13 +286,17 @@ TEST_F(Dialogs, FieldsKeepTheirLimitsAndShowCodePageTexts) {
         EXPECT_EQ(ControlText(dialog, 101), "wxy");
         EXPECT_EQ(ControlText(dialog, 101, 2), "wx");
 
-        SetControlText(dialog, 106, "Gr\x94\xe1" "e\r\nZeile 2\rZeile 3");
+        SetControlText(dialog, 106,
+                       "Gr\x94\xe1"
+                       "e\r\nZeile 2\rZeile 3");
         auto* area = static_cast<QPlainTextEdit*>(DialogControl(dialog, 106)->widget.data());
         EXPECT_TRUE(area->isReadOnly());
         EXPECT_EQ(area->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         EXPECT_EQ(area->document()->blockCount(), 3);
         EXPECT_EQ(area->document()->firstBlock().text(), QString::fromUtf8("Größe"));
-        EXPECT_EQ(ControlText(dialog, 106), "Gr\x94\xe1" "e\nZeile 2\nZeile 3");
+        EXPECT_EQ(ControlText(dialog, 106),
+                  "Gr\x94\xe1"
+                  "e\nZeile 2\nZeile 3");
 
         SetControlText(dialog, 107, "nur lesen");
         auto* field = static_cast<QLineEdit*>(DialogControl(dialog, 107)->widget.data());
@@ -296,7 +304,8 @@ TEST_F(Dialogs, FieldsKeepTheirLimitsAndShowCodePageTexts) {
         EXPECT_EQ(ControlText(dialog, 107), "nur lesen");
 
         SetControlText(dialog, 110, "~Weiter");
-        EXPECT_EQ(static_cast<QPushButton*>(DialogControl(dialog, 110)->widget.data())->text(), QStringLiteral("&Weiter"));
+        EXPECT_EQ(static_cast<QPushButton*>(DialogControl(dialog, 110)->widget.data())->text(),
+                  QStringLiteral("&Weiter"));
         EXPECT_EQ(ControlText(dialog, 110), "~Weiter");
         DismissDialog(dialog, 1);
     });

@@ -16,8 +16,10 @@ namespace {
 
 const MenuItemTemplate kFileItems[] = {{3, "~Löschen", false}, {4, "D~rucken...", true}};
 const MenuItemTemplate kViewItems[] = {{10, "A~ktualisieren\tF5", false}};
-const MenuItemTemplate kHelpItems[] = {{18, "Hilfe~index...", false}, {0, nullptr, true}, {19, "~Produkt & Info", false}};
-const PullDownTemplate kPullDowns[] = {{2, "~Datei", kFileItems, 2}, {8, "~Anzeigen", kViewItems, 1}, {14, "~Hilfe", kHelpItems, 3}};
+const MenuItemTemplate kHelpItems[] = {
+    {18, "Hilfe~index...", false}, {0, nullptr, true}, {19, "~Produkt & Info", false}};
+const PullDownTemplate kPullDowns[] = {
+    {2, "~Datei", kFileItems, 2}, {8, "~Anzeigen", kViewItems, 1}, {14, "~Hilfe", kHelpItems, 3}};
 const MenuBarTemplate kMenuBar = {7, kPullDowns, 3};
 const AcceleratorTemplate kKeys[] = {{KEY_F1, 16}, {KEY_ESC, 21}, {KEY_F3, 20}, {KEY_F5, 10}};
 const AcceleratorTable kAccelerators = {7, kKeys, 4};
@@ -30,7 +32,8 @@ struct Message {
 std::vector<Message> g_messages;
 
 MsgResult ClientProc(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2) {
-    if (msg == MSG_CREATE || msg == MSG_COMMAND || msg == MSG_MENUOPEN || msg == MSG_CLOSE || msg == MSG_SIZE) {
+    if (msg == MSG_CREATE || msg == MSG_COMMAND || msg == MSG_MENUOPEN || msg == MSG_CLOSE ||
+        msg == MSG_SIZE) {
         g_messages.push_back({msg, p1, p2});
     }
     if (msg == MSG_MENUOPEN && p1 == 2) MenuEnableItem(FrameMenuBar(ParentOf(window)), 3, false);
@@ -89,7 +92,7 @@ TEST_F(Frame, MenuBarFollowsTheTemplate) {
     EXPECT_EQ(help[2]->text(), QStringLiteral("&Produkt && Info"));
     EXPECT_EQ(pullDowns[1]->menu()->actions()[0]->text(), QStringLiteral("A&ktualisieren\tF5"));
     EXPECT_TRUE(pullDowns[1]->menu()->actions()[0]->shortcut().isEmpty());  // F5 is the accelerator's
-    EXPECT_FALSE(MenuItemEnabled(bar, 4));  // disabled in the template
+    EXPECT_FALSE(MenuItemEnabled(bar, 4));                                  // disabled in the template
     EXPECT_TRUE(MenuEnableItem(bar, 4, true));
     EXPECT_TRUE(MenuItemEnabled(bar, 4));
     EXPECT_FALSE(MenuEnableItem(bar, 99, true));
@@ -116,7 +119,8 @@ TEST_F(Frame, AcceleratorKeysSendCommandsToTheClient) {
     ActivateWindow(frame);
     ProcessPendingMessages();
     g_messages.clear();
-    const std::pair<Qt::Key, MsgParam> keys[] = {{Qt::Key_F5, 10}, {Qt::Key_F1, 16}, {Qt::Key_F3, 20}, {Qt::Key_Escape, 21}};
+    const std::pair<Qt::Key, MsgParam> keys[] = {
+        {Qt::Key_F5, 10}, {Qt::Key_F1, 16}, {Qt::Key_F3, 20}, {Qt::Key_Escape, 21}};
     for (const auto& [key, command] : keys) QTest::keyClick(Main(), key);
     ASSERT_EQ(g_messages.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
@@ -175,7 +179,8 @@ TEST_F(Frame, ClientSizeArrivesAsMessageAndChildRectsUseTheClientsOrigin) {
     ASSERT_GE(Count(MSG_SIZE), 1u);
     const Message& last = [] {
         Message found{};
-        for (const Message& m : g_messages) if (m.msg == MSG_SIZE) found = m;
+        for (const Message& m : g_messages)
+            if (m.msg == MSG_SIZE) found = m;
         return found;
     }();
     EXPECT_EQ(last.p1, static_cast<MsgParam>(client->widget->width()));
@@ -186,10 +191,15 @@ TEST_F(Frame, ClientSizeArrivesAsMessageAndChildRectsUseTheClientsOrigin) {
 }
 
 TEST_F(Frame, TaskListEntrySetsTheTitles) {
-    const TaskEntry entry = AddTaskListEntry(frame, "Corvid Pr\x81" "fprotokolldienstprogramm");
+    const TaskEntry entry = AddTaskListEntry(frame,
+                                             "Corvid Pr\x81"
+                                             "fprotokolldienstprogramm");
     EXPECT_NE(entry, 0u);
-    EXPECT_EQ(TaskListTitle(entry), "Corvid Pr\x81" "fprotokolldienstprogramm");
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QString::fromUtf8("Corvid Prüfprotokolldienstprogramm"));
+    EXPECT_EQ(TaskListTitle(entry),
+              "Corvid Pr\x81"
+              "fprotokolldienstprogramm");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(),
+              QString::fromUtf8("Corvid Prüfprotokolldienstprogramm"));
     ChangeTaskListEntry(entry, "Neu");
     EXPECT_EQ(TaskListTitle(entry), "Neu");
     EXPECT_EQ(WindowText(frame), "Neu");

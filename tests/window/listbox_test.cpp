@@ -33,22 +33,22 @@ std::function<void(WinHandle)> g_drive;
 
 MsgResult ListDialogProc(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {
     switch (msg) {
-    case MSG_DRAWITEM: {
-        auto* request = reinterpret_cast<DrawItemRequest*>(p2);
-        g_draws.push_back(*request);
-        if (!g_ownerDraws) return 0;
-        FillItemBackground(request->context, request->rect);
-        WinRect text = request->rect;
-        text.x = g_textOffset;
-        DrawItemText(request->context, text, "\xdb\xdb\xdb\xdb\xdb\xdb");  // full blocks in code page 437
-        return 1;
-    }
-    case MSG_CONTROL:
-    case MSG_COMMAND:
-        g_events.push_back({msg, p1, p2});
-        return 1;
-    default:
-        return DefaultDialogProc(dialog, msg, p1, p2);
+        case MSG_DRAWITEM: {
+            auto* request = reinterpret_cast<DrawItemRequest*>(p2);
+            g_draws.push_back(*request);
+            if (!g_ownerDraws) return 0;
+            FillItemBackground(request->context, request->rect);
+            WinRect text = request->rect;
+            text.x = g_textOffset;
+            DrawItemText(request->context, text, "\xdb\xdb\xdb\xdb\xdb\xdb");  // full blocks in code page 437
+            return 1;
+        }
+        case MSG_CONTROL:
+        case MSG_COMMAND:
+            g_events.push_back({msg, p1, p2});
+            return 1;
+        default:
+            return DefaultDialogProc(dialog, msg, p1, p2);
     }
 }
 
@@ -181,7 +181,8 @@ TEST_F(OwnerDrawnList, TheDialogDrawsEachRowWhereItSaysAndTheListHighlightsTheSe
         EXPECT_EQ(DarkPixels(image, QRect(0, row.top() + 2, 100 - offset, row.height() - 4)), 0);
         // The selected row carries the list's highlight over the program's background.
         const QRect selected = list->visualItemRect(list->item(1));
-        EXPECT_NE(image.pixel(selected.left() + 60, selected.center().y()), image.pixel(row.left() + 60, row.center().y()));
+        EXPECT_NE(image.pixel(selected.left() + 60, selected.center().y()),
+                  image.pixel(row.left() + 60, row.center().y()));
     });
 }
 

@@ -63,8 +63,9 @@ protected:
 
 TEST_F(MessageBoxes, AnswerHookRecordsTheBoxInsteadOfShowingIt) {
     SetMessageBoxAnswerHook(AnswerNo);
-    const uint32_t answer = ShowMessageBox(nullptr, "Soll das Protokoll wirklich gel\x94scht werden?",
-                                           "Protokoll l\x94schen", 130, MB_YESNOHELP | MB_ICON_WARNING | MB_MOVEABLE);
+    const uint32_t answer =
+        ShowMessageBox(nullptr, "Soll das Protokoll wirklich gel\x94scht werden?", "Protokoll l\x94schen",
+                       130, MB_YESNOHELP | MB_ICON_WARNING | MB_MOVEABLE);
     EXPECT_EQ(answer, MBID_NO);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].text, "Soll das Protokoll wirklich gel\x94scht werden?");
@@ -80,7 +81,8 @@ TEST_F(MessageBoxes, YesNoBoxHasGermanButtonsAndHelpKeepsItOpen) {
         EXPECT_EQ(ButtonTexts(box), (QStringList{"Ja", "Nein", "Hilfe"}));
         const auto labels = box->findChildren<QLabel*>();
         bool textShown = false;
-        for (QLabel* label : labels) textShown = textShown || label->text() == QString::fromUtf8("Wirklich löschen?");
+        for (QLabel* label : labels)
+            textShown = textShown || label->text() == QString::fromUtf8("Wirklich löschen?");
         EXPECT_TRUE(textShown);
         Button(box, "Hilfe")->click();
         QTest::keyClick(box, Qt::Key_F1);
@@ -89,7 +91,8 @@ TEST_F(MessageBoxes, YesNoBoxHasGermanButtonsAndHelpKeepsItOpen) {
         EXPECT_EQ(g_helpRequests, (std::vector<uint16_t>{130, 130}));
         Button(box, "Nein")->click();
     });
-    EXPECT_EQ(ShowMessageBox(nullptr, "Wirklich l\x94schen?", "Protokoll l\x94schen", 130, MB_YESNOHELP | MB_ICON_WARNING),
+    EXPECT_EQ(ShowMessageBox(nullptr, "Wirklich l\x94schen?", "Protokoll l\x94schen", 130,
+                             MB_YESNOHELP | MB_ICON_WARNING),
               MBID_NO);
 }
 
@@ -112,7 +115,8 @@ TEST_F(MessageBoxes, OkBoxesEndWithOkAndHelpIdZeroHasNoHelp) {
         QTest::keyClick(box, Qt::Key_F1);
         Button(box, "OK")->click();
     });
-    EXPECT_EQ(ShowMessageBox(nullptr, "Hilfe nicht verf\x81gbar.", "Hilfe", 0, MB_OK | MB_ICON_WARNING), MBID_OK);
+    EXPECT_EQ(ShowMessageBox(nullptr, "Hilfe nicht verf\x81gbar.", "Hilfe", 0, MB_OK | MB_ICON_WARNING),
+              MBID_OK);
     EXPECT_TRUE(g_helpRequests.empty());
 }
 
@@ -140,7 +144,9 @@ TEST(FileDialog, HookAnswersInsteadOfTheDialog) {
 
 TEST(FileDialog, SaveFormStartsAtTheInitialPathAndReturnsTheChoice) {
     EnsureWindowSystem();
-    const std::string initial = TestDirectory() + "/Pr\x81" "fung.txt";
+    const std::string initial = TestDirectory() +
+                                "/Pr\x81"
+                                "fung.txt";
     WhenModal([](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);

@@ -1,12 +1,12 @@
 // The record store without any window: allocation in blocks, insertion,
 // order, stable sort, first/next/previous, emphasis and the observer.
+#include "platform/window/recordstore.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "platform/window/recordstore.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ void AddBlock(RecordStore& store, uint32_t count, Stamp stamp) {
     RecordHeader* first = store.Allocate(sizeof(TestRecord), count);
     ASSERT_NE(first, nullptr);
     uint32_t i = 0;
-    for (RecordHeader* r = first; r && i < count; r = r->next, ++i) AsTest(r)->timeStamp = stamp(store.Count() + i);
+    for (RecordHeader* r = first; r && i < count; r = r->next, ++i)
+        AsTest(r)->timeStamp = stamp(store.Count() + i);
     store.Insert(first, count);
 }
 

@@ -1,6 +1,8 @@
 // The record view: records inserted in blocks reach the table, cells in the
 // country's conventions, sort by a comparison routine, emphasis and
 // selection in both directions, the split detail view, Enter notification.
+#include "platform/window/recordview.h"
+
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
@@ -10,7 +12,6 @@
 #include <QTest>
 #include <vector>
 
-#include "platform/window/recordview.h"
 #include "platform/window/winprivate.h"
 #include "windowtest.h"
 
@@ -64,10 +65,11 @@ protected:
     void TearDown() override { DestroyWindow(frame); }
 
     void SetColumns() {
-        store->SetColumns({{"Benutzer-ID", COLUMN_TEXT, offsetof(TestRecord, user), ALIGN_LEFT, SEPARATOR_VERTICAL},
-                           {"Datum", COLUMN_DATE, offsetof(TestRecord, date), ALIGN_CENTER, SEPARATOR_VERTICAL},
-                           {"Zeit", COLUMN_TIME, offsetof(TestRecord, time), ALIGN_CENTER, SEPARATOR_VERTICAL},
-                           {"Ereignis", COLUMN_TEXT, offsetof(TestRecord, event), ALIGN_LEFT, 0}});
+        store->SetColumns(
+            {{"Benutzer-ID", COLUMN_TEXT, offsetof(TestRecord, user), ALIGN_LEFT, SEPARATOR_VERTICAL},
+             {"Datum", COLUMN_DATE, offsetof(TestRecord, date), ALIGN_CENTER, SEPARATOR_VERTICAL},
+             {"Zeit", COLUMN_TIME, offsetof(TestRecord, time), ALIGN_CENTER, SEPARATOR_VERTICAL},
+             {"Ereignis", COLUMN_TEXT, offsetof(TestRecord, event), ALIGN_LEFT, 0}});
     }
     // Records i = 0..count-1 in blocks; time stamps repeat every 7 so that a sort has equal keys.
     void Fill(uint32_t count, uint32_t block) {
@@ -79,7 +81,8 @@ protected:
                 TestRecord* t = AsTest(r);
                 t->user = i % 2 ? store->CopyText("SMITH") : nullptr;
                 t->event = store->CopyText("Ereignis " + std::to_string(i));
-                t->date = {static_cast<uint8_t>(1 + i % 28), static_cast<uint8_t>(1 + i % 12), static_cast<uint16_t>(95)};
+                t->date = {static_cast<uint8_t>(1 + i % 28), static_cast<uint8_t>(1 + i % 12),
+                           static_cast<uint16_t>(95)};
                 t->time = {static_cast<uint8_t>(i % 24), 5, 9, 0};
                 t->timeStamp = i % 7;
             }
@@ -110,8 +113,10 @@ TEST_F(RecordView, RecordsInsertedInBlocksReachTheTableWithTheirCells) {
     EXPECT_EQ(Cell(13, 1), QStringLiteral("14.02.95"));
     EXPECT_EQ(Cell(13, 2), QStringLiteral("13:05:09"));
     EXPECT_EQ(Cell(999, 3), QStringLiteral("Ereignis 999"));
-    EXPECT_EQ(Model()->data(Model()->index(999, 3), Qt::AccessibleTextRole).toString(), QStringLiteral("Ereignis 999"));
-    EXPECT_EQ(Model()->data(Model()->index(5, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+    EXPECT_EQ(Model()->data(Model()->index(999, 3), Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Ereignis 999"));
+    EXPECT_EQ(Model()->data(Model()->index(5, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignCenter);
     // Fixed row height, nothing measured per row, read-only single-row selection.
     EXPECT_EQ(left->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     EXPECT_FALSE(left->verticalHeader()->isVisible());

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <cstdlib>
 #include <fstream>
-
-#include <QApplication>
 
 namespace {
 std::string g_directory;
@@ -22,7 +21,8 @@ void WriteRequesterConfig(const std::string& countryLines) {
 
 void EnsureWindowSystem() {
     if (!g_directory.empty()) return;
-    std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/windowtest.XXXXXX");
+    std::string pattern =
+        (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/windowtest.XXXXXX");
     char* made = mkdtemp(pattern.data());
     ASSERT_NE(made, nullptr);
     g_directory = made;
