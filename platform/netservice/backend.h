@@ -40,7 +40,7 @@ struct StationSettings {
 // log's generation (changed by every clear and rewrite).
 struct LogPosition {
     bool fromStart = true;  // the first read of a pass: any generation, offset 0
-    uint64_t offset = 0;
+    uint64_t offset = 0;    // below 4 GiB
     uint64_t generation = 0;
 };
 
@@ -51,6 +51,7 @@ public:
     virtual uint16_t QuerySettings(StationSettings& settings) = 0;
     virtual uint16_t SetMaxLogSize(LogId log, uint16_t kilobytes) = 0;
     // Whole entries from `position` on, at most `size` bytes; advances `position`.
+    // One station object may keep a log open between the reads of a pass.
     // 2378 when the log changed since `position` was handed out, 2379 when an
     // entry is damaged (after the whole entries before it).
     virtual uint16_t ReadLog(LogId log, LogPosition& position, void* buffer, uint32_t size, uint32_t& bytesRead,

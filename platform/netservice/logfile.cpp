@@ -68,6 +68,7 @@ public:
     }
 
     int fd() const { return fd_; }
+    void Release() { fd_ = -1; }  // the descriptor stays open for the caller
     bool missing() const { return missing_; }
     uint64_t size() const { return size_; }
 
@@ -117,61 +118,122 @@ std::string LogFilePath(const std::string& stationDir, LogId log) {
     return stationDir + "/" + BaseName(log) + ".log";
 }
 
-uint16_t ReadLogFile(const std::string& stationDir, LogId log, LogPosition& position, void* buffer, uint32_t size,
-                     uint32_t& bytesRead, uint32_t& bytesAvailable) {
-    bytesRead = 0;
-    bytesAvailable = 0;
-    LockedLog file;
-    if (uint16_t result = file.Open(LogFilePath(stationDir, log), O_RDONLY, LOCK_SH)) return result;
-    uint64_t generation = ReadGeneration(stationDir, log);
-    uint64_t fileSize = file.missing() ? 0 : file.size();
-    uint64_t offset = position.fromStart ? 0 : position.offset;
-    if (!position.fromStart && (position.generation != generation || offset > fileSize)) return kLogChanged;
+namespace {
 
-    uint64_t remaining = fileSize - offset;
-    size_t wanted = remaining < size ? static_cast<size_t>(remaining) : size;
-    size_t got = 0;
-    if (wanted > 0) {
-        if (uint16_t result = ReadAt(file.fd(), buffer, wanted, offset, got)) return result;
-    }
-    // A file that shrank under a shared lock was cut by someone outside the service.
-    bool wholeRest = got == remaining;
-    const uint32_t minimum = MinimumEntryLength(log);
-    auto* bytes = static_cast<unsigned char*>(buffer);
+enum class Walk { whole, damaged, unsure };
+
+// Walks the entries read into `bytes` (`got` bytes from `offset` of a file of
+// `fileSize` bytes) and returns how many bytes of whole entries lie there.
+// An entry shorter than its header, or running past the end of the file, is
+// damaged; unless the caller holds the lock, it may also be an entry being
+// appended right now, which the caller finds out under the lock.
+size_t WalkEntries(const unsigned char* bytes, size_t got, size_t wanted, uint64_t offset, uint64_t fileSize,
+                   uint32_t minimum, Walk& walk) {
+    walk = Walk::whole;
     size_t used = 0;
-    bool damaged = false;
     while (used < got) {
         if (got - used < 2) {
-            damaged = wholeRest;  // a stray byte at the end of the file
+            if (got == fileSize - offset) walk = Walk::unsure;  // a stray byte at the end of the file
             break;
         }
         uint32_t length = EntryLength(bytes + used);
-        if (length < minimum || offset + used + length > fileSize) {
-            damaged = true;
+        if (length < minimum) {
+            walk = Walk::damaged;
+            break;
+        }
+        if (offset + used + length > fileSize) {
+            walk = Walk::unsure;
             break;
         }
         if (used + length > got) {
-            damaged = got < wanted;  // the file ended early: cut under us
+            if (got < wanted) walk = Walk::unsure;  // the file ended early
             break;
         }
         used += length;
     }
+    return used;
+}
+
+}  // namespace
+
+LogReader::~LogReader() { Close(); }
+
+void LogReader::Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}
+
+uint16_t LogReader::Deliver(LogId log, LogPosition& position, uint64_t fileSize, bool locked, void* buffer,
+                            uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable, bool& unsure) {
+    unsure = false;
+    if (fileSize > UINT32_MAX) fileSize = UINT32_MAX;  // positions are 32-bit; logs stay far below
+    uint64_t offset = position.fromStart ? 0 : position.offset;
+    uint64_t remaining = fileSize - offset;
+    size_t wanted = remaining < size ? static_cast<size_t>(remaining) : size;
+    size_t got = 0;
+    if (wanted > 0 && fd_ >= 0) {
+        if (uint16_t result = ReadAt(fd_, buffer, wanted, offset, got)) return result;
+    }
+    Walk walk;
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    size_t used = WalkEntries(bytes, got, wanted, offset, fileSize, MinimumEntryLength(log), walk);
+    if (walk == Walk::unsure && !locked) {
+        unsure = true;
+        return 0;
+    }
     if (got > used) std::memset(bytes + used, 0, got - used);
     bytesRead = static_cast<uint32_t>(used);
-    uint64_t after = fileSize - offset - used;
-    bytesAvailable = after > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(after);
+    bytesAvailable = static_cast<uint32_t>(fileSize - offset - used);
     position.fromStart = false;
     position.offset = offset + used;
-    position.generation = generation;
-    return damaged ? kLogDamaged : 0;
+    position.generation = generation_;
+    return walk == Walk::whole ? 0 : kLogDamaged;
+}
+
+uint16_t LogReader::Read(const std::string& stationDir, LogId log, LogPosition& position, void* buffer,
+                         uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable) {
+    bytesRead = 0;
+    bytesAvailable = 0;
+    bool unsure = false;
+    // On with an open log: a log is never changed in place except by appends
+    // (a clear or rewrite puts a new file in its place and raises the
+    // generation), so the file as open is read without a lock while it still
+    // has its name.
+    if (fd_ >= 0 && !position.fromStart && position.generation == generation_) {
+        struct stat info;
+        if (fstat(fd_, &info) != 0) return ErrorFromErrno(errno);
+        if (info.st_nlink > 0 && position.offset <= static_cast<uint64_t>(info.st_size)) {
+            uint16_t result = Deliver(log, position, static_cast<uint64_t>(info.st_size), false, buffer, size,
+                                      bytesRead, bytesAvailable, unsure);
+            if (!unsure) return result;
+        }
+    }
+    // The first read of a pass, and whenever the log may have changed: under the lock.
+    Close();
+    LockedLog file;
+    if (uint16_t result = file.Open(LogFilePath(stationDir, log), O_RDONLY, LOCK_SH)) return result;
+    generation_ = ReadGeneration(stationDir, log);
+    uint64_t fileSize = file.missing() ? 0 : file.size();
+    if (!position.fromStart && (position.generation != generation_ || position.offset > fileSize)) {
+        return kLogChanged;
+    }
+    fd_ = file.fd();
+    uint16_t result = Deliver(log, position, fileSize, true, buffer, size, bytesRead, bytesAvailable, unsure);
+    if (fd_ >= 0) {
+        flock(fd_, LOCK_UN);
+        file.Release();
+    }
+    return result;
+}
+
+uint16_t ReadLogFile(const std::string& stationDir, LogId log, LogPosition& position, void* buffer, uint32_t size,
+                     uint32_t& bytesRead, uint32_t& bytesAvailable) {
+    LogReader reader;
+    return reader.Read(stationDir, log, position, buffer, size, bytesRead, bytesAvailable);
 }
 
 uint16_t ClearLogFile(const std::string& stationDir, LogId log) {
-    LockedLog file;
-    if (uint16_t result = file.Open(LogFilePath(stationDir, log), O_WRONLY | O_CREAT, LOCK_EX)) return result;
-    if (uint16_t result = RaiseGeneration(stationDir, log)) return result;
-    if (ftruncate(file.fd(), 0) != 0) return ErrorFromErrno(errno);
-    return 0;
+    return ReplaceLogFile(stationDir, log, std::string());
 }
 
 uint16_t ReplaceLogFile(const std::string& stationDir, LogId log, const std::string& contents, bool durable) {

@@ -4,10 +4,12 @@
 // generation, a number that every clear and every rewrite raises, so that a
 // read pass notices a log that changed under it.
 //
-// Locks: readers hold a shared lock on the log file, appenders, clears and
-// rewrites an exclusive one, so that no reader sees half an entry. A rewrite
-// renames a new file into place; whoever waited for the lock on the old file
-// finds the path changed and opens it again.
+// Locks: appenders, clears and rewrites hold an exclusive lock on the log
+// file, first reads of a pass a shared one, so that no reader sees half an
+// entry. A log file changes in place only by appends; a clear or rewrite
+// raises the generation and then renames a new file into place, so whoever
+// waited for the lock on the old file finds the path changed and opens it
+// again, and a reader that keeps the old file open finds it without a name.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +30,29 @@ constexpr uint32_t MinimumEntryLength(LogId log) {
 
 std::string LogFilePath(const std::string& stationDir, LogId log);
 
+// Reads the log of a read pass. It keeps the log open between the reads of a
+// pass; a read that goes on where the last stopped, in an unchanged log,
+// costs one status query and the read itself.
+class LogReader {
+public:
+    LogReader() = default;
+    ~LogReader();
+    LogReader(const LogReader&) = delete;
+    LogReader& operator=(const LogReader&) = delete;
+
+    uint16_t Read(const std::string& stationDir, LogId log, LogPosition& position, void* buffer, uint32_t size,
+                  uint32_t& bytesRead, uint32_t& bytesAvailable);
+
+private:
+    void Close();
+    uint16_t Deliver(LogId log, LogPosition& position, uint64_t fileSize, bool locked, void* buffer, uint32_t size,
+                     uint32_t& bytesRead, uint32_t& bytesAvailable, bool& unsure);
+
+    int fd_ = -1;
+    uint64_t generation_ = 0;
+};
+
+// One read with a reader of its own.
 uint16_t ReadLogFile(const std::string& stationDir, LogId log, LogPosition& position, void* buffer, uint32_t size,
                      uint32_t& bytesRead, uint32_t& bytesAvailable);
 uint16_t ClearLogFile(const std::string& stationDir, LogId log);

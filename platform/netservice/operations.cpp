@@ -2,7 +2,11 @@
 // the domain backend of the requester configuration, checks what a server
 // would check (requester started, services running, the user's privilege)
 // and asks the station backend. Nothing here touches a file.
+#include <chrono>
 #include <initializer_list>
+#include <map>
+#include <mutex>
+#include <random>
 #include <memory>
 #include <utility>
 
@@ -98,19 +102,74 @@ uint16_t PlaceTexts(size_t bufferSize, size_t fixed, std::initializer_list<std::
     return result;
 }
 
+// The read handle: word 0 the offset of the next entry, word 1 the pass,
+// words 2 and 3 the log's generation (both all ones: a new pass).
 LogPosition PositionFromHandle(const uint32_t handle[4]) {
     LogPosition position;
     position.fromStart = handle[2] == 0xFFFFFFFFu && handle[3] == 0xFFFFFFFFu;
-    position.offset = handle[0] | (static_cast<uint64_t>(handle[1]) << 32);
+    position.offset = handle[0];
     position.generation = handle[2] | (static_cast<uint64_t>(handle[3]) << 32);
     return position;
 }
 
-void HandleFromPosition(const LogPosition& position, uint32_t handle[4]) {
+void HandleFromPosition(const LogPosition& position, uint32_t pass, uint32_t handle[4]) {
     handle[0] = static_cast<uint32_t>(position.offset);
-    handle[1] = static_cast<uint32_t>(position.offset >> 32);
+    handle[1] = pass;
     handle[2] = static_cast<uint32_t>(position.generation);
     handle[3] = static_cast<uint32_t>(position.generation >> 32);
+}
+
+// A read pass in progress: the station it reads (which keeps the log open)
+// and when its target, requester state and privilege were last checked.
+// Reads that go on within a second of the check take the checks of the pass
+// (as a server checks access when a file is opened, not at every read);
+// after that a read checks again.
+struct ReadPass {
+    std::mutex mutex;  // one read at a time
+    LogId log = LogId::audit;
+    std::string target;  // "" or the upper-case name
+    std::string userName;
+    std::unique_ptr<StationBackend> station;
+    std::chrono::steady_clock::time_point checked, used;
+};
+
+constexpr auto kPassCheckInterval = std::chrono::seconds(1);
+constexpr auto kPassIdleLimit = std::chrono::seconds(60);
+constexpr size_t kMaxPasses = 16;
+
+std::mutex g_passesMutex;
+std::map<uint32_t, std::shared_ptr<ReadPass>> g_passes;
+uint32_t g_nextPass = 0;
+
+std::string PassTarget(const char* target) { return target ? AsciiUpper(target) : std::string(); }
+
+std::shared_ptr<ReadPass> FindPass(uint32_t id) {
+    std::lock_guard lock(g_passesMutex);
+    auto found = g_passes.find(id);
+    return found == g_passes.end() ? nullptr : found->second;
+}
+
+// Registers a new pass, dropping passes left idle (and the logs they keep open).
+uint32_t AddPass(std::shared_ptr<ReadPass> pass) {
+    std::lock_guard lock(g_passesMutex);
+    auto now = std::chrono::steady_clock::now();
+    for (auto it = g_passes.begin(); it != g_passes.end();) {
+        it = now - it->second->used > kPassIdleLimit ? g_passes.erase(it) : std::next(it);
+    }
+    while (g_passes.size() >= kMaxPasses) {
+        auto oldest = g_passes.begin();
+        for (auto it = g_passes.begin(); it != g_passes.end(); ++it) {
+            if (it->second->used < oldest->second->used) oldest = it;
+        }
+        g_passes.erase(oldest);
+    }
+    if (g_nextPass == 0) g_nextPass = static_cast<uint32_t>(std::random_device{}()) | 1u;
+    uint32_t id;
+    do {
+        id = g_nextPass++;
+    } while (id == 0 || g_passes.count(id));
+    g_passes[id] = std::move(pass);
+    return id;
 }
 
 }  // namespace
@@ -250,15 +309,36 @@ uint16_t LogRead(LogId log, const char* target, uint32_t handle[4], uint32_t off
                  uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable) {
     bytesRead = 0;
     bytesAvailable = 0;
-    Call call;
-    CallKind kind = log == LogId::error ? CallKind::localErrorLog : CallKind::general;
-    if (uint16_t result = Begin(target, kind, call)) return result;
-    if (!handle || flags != 0 || (!buffer && size != 0)) return kInvalidParameter;
-    (void)offset;  // only read with flags that seek; reads go on from the handle
-    if (uint16_t result = RequireAdministrator(call)) return result;
-    LogPosition position = PositionFromHandle(handle);
-    uint16_t result = call.station->ReadLog(log, position, buffer, size, bytesRead, bytesAvailable);
-    if (result == kOk || result == kLogDamaged) HandleFromPosition(position, handle);
+    (void)offset;  // used only by reads with flags that seek; reads go on from the handle
+    LogPosition position = handle ? PositionFromHandle(handle) : LogPosition{};
+    auto now = std::chrono::steady_clock::now();
+    std::shared_ptr<ReadPass> pass;
+    if (handle && !position.fromStart && flags == 0 && (buffer || size == 0)) {
+        pass = FindPass(handle[1]);
+        if (pass && (pass->log != log || pass->target != PassTarget(target))) pass = nullptr;
+    }
+    uint32_t passId = pass ? handle[1] : 0;
+    if (!pass || now - pass->checked >= kPassCheckInterval) {
+        Call call;
+        CallKind kind = log == LogId::error ? CallKind::localErrorLog : CallKind::general;
+        if (uint16_t result = Begin(target, kind, call)) return result;
+        if (!handle || flags != 0 || (!buffer && size != 0)) return kInvalidParameter;
+        if (uint16_t result = RequireAdministrator(call)) return result;
+        if (!pass || pass->userName != call.config.userName) {
+            pass = std::make_shared<ReadPass>();
+            pass->log = log;
+            pass->target = PassTarget(target);
+            pass->userName = call.config.userName;
+            pass->station = std::move(call.station);
+            pass->used = now;
+            passId = AddPass(pass);
+        }
+        pass->checked = now;
+    }
+    std::lock_guard lock(pass->mutex);
+    pass->used = now;
+    uint16_t result = pass->station->ReadLog(log, position, buffer, size, bytesRead, bytesAvailable);
+    if (result == kOk || result == kLogDamaged) HandleFromPosition(position, passId, handle);
     return result;
 }
 

@@ -121,12 +121,14 @@ public:
     uint16_t SetMaxLogSize(LogId log, uint16_t kilobytes) override { return SaveMaxLogSize(dir_, log, kilobytes); }
     uint16_t ReadLog(LogId log, LogPosition& position, void* buffer, uint32_t size, uint32_t& bytesRead,
                      uint32_t& bytesAvailable) override {
-        return ReadLogFile(dir_, log, position, buffer, size, bytesRead, bytesAvailable);
+        return readers_[log == LogId::audit ? 0 : 1].Read(dir_, log, position, buffer, size, bytesRead,
+                                                          bytesAvailable);
     }
     uint16_t ClearLog(LogId log) override { return ClearLogFile(dir_, log); }
 
 private:
     std::string dir_;
+    LogReader readers_[2];  // kept open between the reads of a pass
 };
 
 class DirectoryDomain : public DomainBackend {
