@@ -87,7 +87,7 @@ TEST_F(Listing, AFileAnotherOpenerDeniesWritingIsNotTouched) {
     const fs::path target = directory_ / "busy.lst";
     WriteBytes(target, "held by another program");
     FileHandle holder = kNoFile;
-    ASSERT_EQ(OpenFile(target.string(), OPEN_EXISTING, FILE_READWRITE, SHARE_DENY_WRITE, holder), 0);
+    ASSERT_EQ(OpenFile(target.string(), OPEN_EXISTING, FILE_READ, SHARE_DENY_WRITE, holder), 0);
     EXPECT_EQ(WriteErrorListing(target.c_str()), 32);
     CloseFile(holder);
     EXPECT_EQ(ReadBytes(target), "held by another program");
