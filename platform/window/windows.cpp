@@ -153,6 +153,7 @@ bool InitWindowSystem(int& argc, char** argv) {
     }
     g_threadQueue = new ThreadQueue;
     InstallRecordDateTimeFormatter();
+    ArmAutoClose();
     return true;
 }
 

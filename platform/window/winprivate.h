@@ -80,6 +80,8 @@ struct WindowObject : public QObject {
 
 // ---- Registry (windows.cpp)
 WindowObject* HandleOfWidget(const QWidget* widget);  // the widget or its nearest ancestor with a handle
+// CORVID_AUTOCLOSE_MS: cancels modal boxes and closes the frames at that interval (autoclose.cpp).
+void ArmAutoClose();
 bool IsLiveWindow(WinHandle window);
 MsgResult Dispatch(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2);
 
