@@ -273,6 +273,8 @@ void AttachLabelMnemonics(WindowObject* dialog) {
 }  // namespace
 
 void BuildDialogControls(WindowObject* dialog, const DialogTemplate& dialogTemplate) {
+    // Wide enough that a status line rewritten while the dialog shows does not make it jump.
+    dialog->widget->setMinimumWidth(40 * AverageCharWidth(dialog->widget->font()));
     auto* grid = new QGridLayout(dialog->widget);
     Builder(dialog, dialogTemplate).Build(dialog->widget, grid, 0, dialogTemplate.controlCount);
     AttachLabelMnemonics(dialog);

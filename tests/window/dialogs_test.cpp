@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/base.h"
 #include "platform/window/winprivate.h"
 #include "windowtest.h"
 
@@ -309,6 +310,27 @@ TEST_F(Dialogs, FieldsKeepTheirLimitsAndShowCodePageTexts) {
         EXPECT_EQ(ControlText(dialog, 110), "~Weiter");
         DismissDialog(dialog, 1);
     });
+}
+
+TEST_F(Dialogs, TextsInADoubleByteCodePageAreNeverCutInHalf) {
+    WriteRequesterConfig("", 932);
+    InitDbcsTables();
+    Run([](WinHandle dialog) {
+        SetControlText(dialog, 107,
+                       "ab\x82\xa0"
+                       "c");  // a, b, hiragana a (Shift-JIS), c
+        EXPECT_EQ(static_cast<QLineEdit*>(DialogControl(dialog, 107)->widget.data())->text(),
+                  QString::fromUtf8("abあc"));
+        EXPECT_EQ(ControlText(dialog, 107),
+                  "ab\x82\xa0"
+                  "c");
+        EXPECT_EQ(ControlText(dialog, 107, 3), "ab");  // not "ab\x82"
+        EXPECT_EQ(ControlText(dialog, 107, 4), "ab\x82\xa0");
+        DismissDialog(dialog, 1);
+    });
+    WriteRequesterConfig("dateorder = 1\ndateseparator = .\ntimeseparator = :\nclock = 24");
+    InitDbcsTables();
+    EXPECT_EQ(ActiveCodePage(), 437);
 }
 
 // A reader thread posts to the main window while a dialog runs its own loop.

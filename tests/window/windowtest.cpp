@@ -12,10 +12,10 @@ std::string g_directory;
 
 std::string TestDirectory() { return g_directory; }
 
-void WriteRequesterConfig(const std::string& countryLines) {
+void WriteRequesterConfig(const std::string& countryLines, int codePage) {
     std::ofstream file(g_directory + "/requester.conf", std::ios::trunc);
     file << "[requester]\ncomputername = TESTSTATION\nusername = tester\ndomain = " << g_directory
-         << "/domain\ncodepage = 437\n";
+         << "/domain\ncodepage = " << codePage << "\n";
     if (!countryLines.empty()) file << "[country]\n" << countryLines << "\n";
 }
 

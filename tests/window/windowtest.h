@@ -10,4 +10,4 @@
 void EnsureWindowSystem();
 std::string TestDirectory();
 // Rewrites the requester configuration with the given [country] lines (may be empty).
-void WriteRequesterConfig(const std::string& countryLines);
+void WriteRequesterConfig(const std::string& countryLines, int codePage = 437);
