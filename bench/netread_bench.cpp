@@ -39,12 +39,14 @@ struct Fixture {
         log.reserve(kLogBytes + 4096);
         using netservice::AuditWord;
         for (uint32_t i = 0; log.size() < kLogBytes; ++i) {
-            std::string object = "\\DATEN\\DATEI" + std::to_string(i % 1000) + std::string(i % 40, 'X') + ".TXT";
+            std::string object =
+                "\\DATEN\\DATEI" + std::to_string(i % 1000) + std::string(i % 40, 'X') + ".TXT";
             netservice::AppendAuditEntryTo(log, 1690000000 + i, 7,
                                            {AuditWord::Text("WS-VERTRIEB1"), AuditWord::Text("SMITH"),
                                             AuditWord::Text(object), AuditWord::Number(3)});
         }
-        if (netservice::ReplaceLogFile(dir + "/ADMINPC", netservice::LogId::audit, log, false) != 0) std::abort();
+        if (netservice::ReplaceLogFile(dir + "/ADMINPC", netservice::LogId::audit, log, false) != 0)
+            std::abort();
         logPath = netservice::LogFilePath(dir + "/ADMINPC", netservice::LogId::audit);
         setenv("CORVID_REQUESTER_CONF", (dir + "/requester.conf").c_str(), 1);
     }

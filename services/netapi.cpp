@@ -4,7 +4,8 @@
 
 #include "platform/netservice/netservice.h"
 
-NetResult NetWorkstationGetInfo(const char* target, uint16_t level, size_t bufferSize, WorkstationInfo& info) {
+NetResult NetWorkstationGetInfo(const char* target, uint16_t level, size_t bufferSize,
+                                WorkstationInfo& info) {
     netservice::WorkstationData data;
     NetResult result = netservice::WorkstationGetInfo(target, level, bufferSize, data);
     info.productRoot = std::move(data.productRoot);
@@ -31,8 +32,8 @@ NetResult NetServerSetInfo(const char* target, uint16_t level, uint16_t setting,
     return netservice::ServerSetInfo(target, level, setting, value);
 }
 
-NetResult NetServerEnum(uint16_t level, size_t bufferSize, uint32_t typeMask, std::vector<ServerListEntry>& entries,
-                        uint16_t& returned, uint16_t& available) {
+NetResult NetServerEnum(uint16_t level, size_t bufferSize, uint32_t typeMask,
+                        std::vector<ServerListEntry>& entries, uint16_t& returned, uint16_t& available) {
     std::vector<netservice::ServerListItem> items;
     NetResult result = netservice::ServerEnum(level, bufferSize, typeMask, items, returned, available);
     entries.clear();
@@ -58,14 +59,14 @@ NetResult NetUserGetInfo(const char* target, const char* userName, uint16_t leve
     return netservice::UserGetInfo(target, userName, level, bufferSize, privilege);
 }
 
-NetResult NetAuditRead(const char* target, LogReadHandle& handle, uint32_t offset, uint32_t flags, void* buffer,
-                       uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable) {
+NetResult NetAuditRead(const char* target, LogReadHandle& handle, uint32_t offset, uint32_t flags,
+                       void* buffer, uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable) {
     return netservice::LogRead(netservice::LogId::audit, target, handle.words, offset, flags, buffer, size,
                                bytesRead, bytesAvailable);
 }
 
-NetResult NetErrorLogRead(const char* target, LogReadHandle& handle, uint32_t offset, uint32_t flags, void* buffer,
-                          uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable) {
+NetResult NetErrorLogRead(const char* target, LogReadHandle& handle, uint32_t offset, uint32_t flags,
+                          void* buffer, uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable) {
     return netservice::LogRead(netservice::LogId::error, target, handle.words, offset, flags, buffer, size,
                                bytesRead, bytesAvailable);
 }

@@ -25,8 +25,8 @@ void WaitEventSem(EventSem* event);  // no time-out
 void CloseEventSem(EventSem* event);
 
 // ---- Code pages
-uint16_t ActiveCodePage();        // from the requester configuration, 437 by default
-void InitDbcsTables();            // lead-byte ranges of the active code page (932, 936, 949, 950)
+uint16_t ActiveCodePage();  // from the requester configuration, 437 by default
+void InitDbcsTables();      // lead-byte ranges of the active code page (932, 936, 949, 950)
 bool IsDbcsLeadByte(unsigned char byte);
 // Length in bytes of the character at `text` (2 for a lead byte followed by a non-zero byte).
 size_t CharLength(const char* text);
@@ -39,10 +39,10 @@ std::string Utf8ToCodePage(std::string_view text, uint16_t codePage);
 
 // ---- Country information, queried afresh on each call
 struct CountryInfo {
-    int32_t dateOrder = 1;     // 0 month-day-year, 1 day-month-year, 2 year-month-day
+    int32_t dateOrder = 1;  // 0 month-day-year, 1 day-month-year, 2 year-month-day
     char dateSeparator = '.';
     char timeSeparator = ':';
-    uint8_t clock = 1;         // 1 = 24-hour clock, else 12-hour
+    uint8_t clock = 1;  // 1 = 24-hour clock, else 12-hour
 };
 uint16_t QueryCountryInfo(CountryInfo& info);
 
@@ -61,8 +61,8 @@ enum FileShare : uint32_t { SHARE_DENY_NONE = 0, SHARE_DENY_WRITE = 1, SHARE_DEN
 enum FileOpenMode : uint32_t { OPEN_EXISTING = 1, CREATE_OR_REPLACE = 2 };
 using FileHandle = intptr_t;
 constexpr FileHandle kNoFile = -1;
-uint16_t OpenFile(std::string_view systemPath, FileOpenMode mode, FileAccess access,
-                  FileShare share, FileHandle& handle);
+uint16_t OpenFile(std::string_view systemPath, FileOpenMode mode, FileAccess access, FileShare share,
+                  FileHandle& handle);
 uint16_t ReadFile(FileHandle file, void* buffer, size_t size, size_t& bytesRead);
 uint16_t WriteFile(FileHandle file, const void* buffer, size_t size, size_t& bytesWritten);
 uint16_t CloseFile(FileHandle file);

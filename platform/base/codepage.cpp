@@ -41,7 +41,8 @@ Converter* ConverterFor(uint16_t codePage, bool toUtf8) {
         for (const char* prefix : {"CP", "IBM"}) {
             char name[16];
             std::snprintf(name, sizeof name, "%s%u", prefix, static_cast<unsigned>(codePage));
-            slot = toUtf8 ? std::make_unique<Converter>("UTF-8", name) : std::make_unique<Converter>(name, "UTF-8");
+            slot = toUtf8 ? std::make_unique<Converter>("UTF-8", name)
+                          : std::make_unique<Converter>(name, "UTF-8");
             if (slot->ok()) break;
         }
     }

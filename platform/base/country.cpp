@@ -12,7 +12,8 @@
 namespace {
 
 bool IsSeparator(char c) {
-    return c > ' ' && c < 0x7F && !(c >= '0' && c <= '9') && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z');
+    return c > ' ' && c < 0x7F && !(c >= '0' && c <= '9') && !(c >= 'a' && c <= 'z') &&
+           !(c >= 'A' && c <= 'Z');
 }
 
 // Expands the composite conversions that stand for a whole date or time.
@@ -23,19 +24,30 @@ std::string Expand(std::string_view format) {
             char c = format[i + 1];
             // Skip the flag and width characters of glibc's extensions (%-d, %Ey, ...).
             size_t j = i + 1;
-            while (j < format.size() && (format[j] == '-' || format[j] == '_' || format[j] == '0' ||
-                                         format[j] == '^' || format[j] == '#' || format[j] == 'E' ||
-                                         format[j] == 'O')) {
+            while (j < format.size() &&
+                   (format[j] == '-' || format[j] == '_' || format[j] == '0' || format[j] == '^' ||
+                    format[j] == '#' || format[j] == 'E' || format[j] == 'O')) {
                 ++j;
             }
             if (j >= format.size()) break;
             c = format[j];
             switch (c) {
-                case 'D': out += "%m/%d/%y"; break;
-                case 'F': out += "%Y-%m-%d"; break;
-                case 'T': out += "%H:%M:%S"; break;
-                case 'R': out += "%H:%M"; break;
-                default: out += '%'; out += c; break;
+                case 'D':
+                    out += "%m/%d/%y";
+                    break;
+                case 'F':
+                    out += "%Y-%m-%d";
+                    break;
+                case 'T':
+                    out += "%H:%M:%S";
+                    break;
+                case 'R':
+                    out += "%H:%M";
+                    break;
+                default:
+                    out += '%';
+                    out += c;
+                    break;
             }
             i = j;
         } else {
@@ -67,10 +79,14 @@ void FromDateFormat(std::string_view raw, CountryInfo& info) {
         ++i;
     }
     if (day == std::string::npos || month == std::string::npos || year == std::string::npos) return;
-    if (month < day && day < year) info.dateOrder = 0;
-    else if (day < month && month < year) info.dateOrder = 1;
-    else if (year < month && month < day) info.dateOrder = 2;
-    else return;
+    if (month < day && day < year)
+        info.dateOrder = 0;
+    else if (day < month && month < year)
+        info.dateOrder = 1;
+    else if (year < month && month < day)
+        info.dateOrder = 2;
+    else
+        return;
     size_t first = std::min(day, std::min(month, year));
     char separator;
     if (SeparatorAfter(format, first, separator)) info.dateSeparator = separator;

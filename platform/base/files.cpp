@@ -8,7 +8,6 @@
 // locks, keeps two openers from passing the checks together.
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,14 +60,15 @@ uint16_t TakeShareLocks(int fd, FileAccess access, FileShare share) {
     if (guarded != 0) return 0;  // a file system without locks: share modes cannot be kept there
     bool wantsRead = access & FILE_READ, wantsWrite = access & FILE_WRITE;
     bool deniesRead = share == SHARE_DENY_READWRITE, deniesWrite = share != SHARE_DENY_NONE;
-    bool conflict = (wantsRead && HeldByOthers(fd, kDenyRead)) || (wantsWrite && HeldByOthers(fd, kDenyWrite)) ||
-                    (deniesRead && HeldByOthers(fd, kAccessRead)) ||
-                    (deniesWrite && HeldByOthers(fd, kAccessWrite));
+    bool conflict =
+        (wantsRead && HeldByOthers(fd, kDenyRead)) || (wantsWrite && HeldByOthers(fd, kDenyWrite)) ||
+        (deniesRead && HeldByOthers(fd, kAccessRead)) || (deniesWrite && HeldByOthers(fd, kAccessWrite));
     uint16_t result = conflict ? 32 : 0;
     if (!conflict) {
         for (auto [wanted, which] : {std::pair{wantsRead, kAccessRead}, std::pair{wantsWrite, kAccessWrite},
                                      std::pair{deniesRead, kDenyRead}, std::pair{deniesWrite, kDenyWrite}}) {
-            if (wanted && LockByte(fd, F_OFD_SETLK, F_RDLCK, which) != 0 && errno != EINVAL && errno != ENOLCK) {
+            if (wanted && LockByte(fd, F_OFD_SETLK, F_RDLCK, which) != 0 && errno != EINVAL &&
+                errno != ENOLCK) {
                 result = ErrorFromErrno(errno);
             }
         }
@@ -112,20 +112,29 @@ uint16_t WriteAll(int fd, const void* data, size_t size, size_t& written) {
 
 uint16_t ErrorFromErrno(int errnoValue) {
     switch (errnoValue) {
-        case 0: return 0;
-        case ENOENT: return 2;
-        case ENOTDIR: return 3;
+        case 0:
+            return 0;
+        case ENOENT:
+            return 2;
+        case ENOTDIR:
+            return 3;
         case EACCES:
         case EPERM:
-        case EISDIR: return 5;
-        case EROFS: return 19;
+        case EISDIR:
+            return 5;
+        case EROFS:
+            return 19;
         case EBUSY:
-        case EWOULDBLOCK: return 32;
+        case EWOULDBLOCK:
+            return 32;
         case ENOSPC:
         case EFBIG:
-        case EDQUOT: return 112;
-        case ENAMETOOLONG: return 206;
-        default: return 31;
+        case EDQUOT:
+            return 112;
+        case ENAMETOOLONG:
+            return 206;
+        default:
+            return 31;
     }
 }
 
@@ -205,7 +214,8 @@ uint16_t OpenFile(std::string_view systemPath, FileOpenMode mode, FileAccess acc
     int fd = open(path.c_str(), flags, 0666);
     if (fd < 0) {
         int error = errno;
-        if (error == ENOENT && (mode == CREATE_OR_REPLACE || !DirectoryExists(ParentDirectory(path)))) return 3;
+        if (error == ENOENT && (mode == CREATE_OR_REPLACE || !DirectoryExists(ParentDirectory(path))))
+            return 3;
         return ErrorFromErrno(error);
     }
     struct stat info;

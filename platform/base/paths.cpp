@@ -41,7 +41,8 @@ std::string ResolveSystemPath(std::string_view systemPath) {
     }
     if (path.empty()) return "";
     unsigned char first = static_cast<unsigned char>(path[0]);
-    if (path.size() >= 2 && path[1] == ':' && ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) {
+    if (path.size() >= 2 && path[1] == ':' &&
+        ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) {
         char letter = static_cast<char>(first & ~0x20);
         RequesterConfig config = CurrentRequesterConfig();
         auto drive = config.drives.find(letter);

@@ -100,7 +100,8 @@ bool Interpret(const IniDocument& document, const std::string& baseDirectory, Re
     config.domainDir = ResolveAgainst(baseDirectory, *domain);
     if (const std::string* v = document.Find("requester", "productroot")) {
         config.productRoot = ResolveAgainst(baseDirectory, *v);
-        while (config.productRoot.size() > 1 && config.productRoot.back() == '/') config.productRoot.pop_back();
+        while (config.productRoot.size() > 1 && config.productRoot.back() == '/')
+            config.productRoot.pop_back();
     }
     unsigned long number = 0;
     if (const std::string* v = document.Find("requester", "codepage")) {
@@ -121,7 +122,8 @@ bool Interpret(const IniDocument& document, const std::string& baseDirectory, Re
         config.timeSeparator = separator;
     }
     if (const std::string* v = document.Find("country", "clock")) {
-        if (!ParseDecimal(*v, 12, 24, number) || (number != 12 && number != 24)) return bad("clock must be 12 or 24");
+        if (!ParseDecimal(*v, 12, 24, number) || (number != 12 && number != 24))
+            return bad("clock must be 12 or 24");
         config.clock = static_cast<int32_t>(number);
     }
     if (const IniSection* drives = document.FindSection("drives")) {

@@ -13,7 +13,7 @@
 #include <string_view>
 
 struct RequesterConfig {
-    std::string path;          // the file it came from
+    std::string path;  // the file it came from
     bool started = true;
     std::string computerName;  // bare, as written (the service reports it in capitals)
     std::string userName;
@@ -22,10 +22,10 @@ struct RequesterConfig {
     uint16_t codePage = 437;
     std::optional<int32_t> dateOrder;
     std::optional<char> dateSeparator, timeSeparator;
-    std::optional<int32_t> clock;  // 12 or 24
+    std::optional<int32_t> clock;        // 12 or 24
     std::map<char, std::string> drives;  // upper-case letter -> directory
-    bool valid = false;        // the file was read and its keys made sense
-    std::string problem;       // what is wrong with it when not valid (English, for logs and tools)
+    bool valid = false;                  // the file was read and its keys made sense
+    std::string problem;                 // what is wrong with it when not valid (English, for logs and tools)
 };
 
 // The configuration as the file says now (re-read when the file changes).

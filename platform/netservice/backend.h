@@ -54,8 +54,8 @@ public:
     // One station object may keep a log open between the reads of a pass.
     // 2378 when the log changed since `position` was handed out, 2379 when an
     // entry is damaged (after the whole entries before it).
-    virtual uint16_t ReadLog(LogId log, LogPosition& position, void* buffer, uint32_t size, uint32_t& bytesRead,
-                             uint32_t& bytesAvailable) = 0;
+    virtual uint16_t ReadLog(LogId log, LogPosition& position, void* buffer, uint32_t size,
+                             uint32_t& bytesRead, uint32_t& bytesAvailable) = 0;
     virtual uint16_t ClearLog(LogId log) = 0;
 };
 

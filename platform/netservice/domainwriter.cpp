@@ -43,17 +43,26 @@ private:
 
 constexpr uint32_t kDay = 86400;
 constexpr uint32_t kSpanDays = 42;
-constexpr uint32_t kTime1975 = 168091815;  // 1975-04-30 12:10:15
-constexpr uint32_t kTime2003 = 1055929845; // 2003-06-18 09:50:45
+constexpr uint32_t kTime1975 = 168091815;   // 1975-04-30 12:10:15
+constexpr uint32_t kTime2003 = 1055929845;  // 2003-06-18 09:50:45
 
 // Texts of the logs are in code page 437 ("\x9A" is U with diaeresis).
-const char* const kUsers[] = {"ADMIN", "SMITH", "smith", "MEIER", "Schulz", "KRAUSE", "J\x9A" "RGENS", "GAST"};
+const char* const kUsers[] = {"ADMIN",
+                              "SMITH",
+                              "smith",
+                              "MEIER",
+                              "Schulz",
+                              "KRAUSE",
+                              "J\x9A"
+                              "RGENS",
+                              "GAST"};
 const char* const kWorkstations[] = {"ADMINPC",  "WS-VERTRIEB1", "WS-VERTRIEB2", "PC-BUCHH01",
                                      "WORKSTN1", "LAGER-PC",     "NB-AUSSEN7"};
 const char* const kShares[] = {"DATEN", "VERTRIEB", "BUCHHALT", "IPC$", "PROGRAMM", "DRUCKER1", "ARCHIV"};
-const char* const kFiles[] = {"\\DATEN\\ANGEBOT.TXT",     "\\DATEN\\KUNDEN.DBF",      "\\VERTRIEB\\UMSATZ94.WK1",
-                              "\\BUCHHALT\\JOURNAL.DAT",  "\\PROGRAMM\\TEXT.EXE",     "\\ARCHIV\\1993\\BRIEFE.ZIP",
-                              "\\DATEN\\PREISE\\LISTE.DOC", "\\VERTRIEB\\BESUCHE.TXT", "\\PIPE\\LANMAN"};
+const char* const kFiles[] = {
+    "\\DATEN\\ANGEBOT.TXT",       "\\DATEN\\KUNDEN.DBF",     "\\VERTRIEB\\UMSATZ94.WK1",
+    "\\BUCHHALT\\JOURNAL.DAT",    "\\PROGRAMM\\TEXT.EXE",    "\\ARCHIV\\1993\\BRIEFE.ZIP",
+    "\\DATEN\\PREISE\\LISTE.DOC", "\\VERTRIEB\\BESUCHE.TXT", "\\PIPE\\LANMAN"};
 const char* const kServices[] = {"SERVER", "SPOOLER", "NETRUN", "ALERTER", "MESSENGER", "NETLOGON", "UPS"};
 const char* const kGroups[] = {"ADMINS", "USERS", "VERTRIEB", "BUCHHALTUNG", "GUESTS"};
 const uint16_t kPermissions[] = {0x0001, 0x0003, 0x0013, 0x0041, 0x0007, 0x0011, 0x0080, 0x001F, 0x0002};
@@ -93,7 +102,12 @@ public:
         const char* station = random_.Pick(kWorkstations);
         uint32_t t = RandomMoment(12 * 3600);
         switch (random_.Below(20)) {
-            case 0: case 1: case 2: case 3: case 4: case 5: {  // a session with a connection and a file
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+            case 5: {  // a session with a connection and a file
                 Add(t, 1, {Text(station), Text(user), Number(Pick({0, 0, 0, 1, 2}))});
                 const char* share = random_.Pick(kShares);
                 uint32_t c = t + 2 + random_.Below(30);
@@ -103,47 +117,59 @@ public:
                 uint16_t type = random_.Chance(50) ? 7 : 18;
                 Add(a, type, {Text(station), Text(user), Text(file), Number(random_.Pick(kPermissions))});
                 uint32_t closed = a + 1 + random_.Below(3 * 3600);
-                Add(closed, 9, {Text(station), Text(user), Number(0), Text(file), Number(0), Number(0),
-                                Number(Pick({0, 0, 1, 2}))});
+                Add(closed, 9,
+                    {Text(station), Text(user), Number(0), Text(file), Number(0), Number(0),
+                     Number(Pick({0, 0, 1, 2}))});
                 uint32_t stop = closed + random_.Below(1800);
                 Add(stop, 5, {Text(station), Text(user), Text(share), Number(0), Number(Pick({0, 0, 1, 2}))});
-                Add(stop + random_.Below(600), 2, {Text(station), Text(user), Number(Pick({0, 0, 1, 2, 3, 4}))});
+                Add(stop + random_.Below(600), 2,
+                    {Text(station), Text(user), Number(Pick({0, 0, 1, 2, 3, 4}))});
                 break;
             }
-            case 6: case 7: case 8:  // a network logon and logoff
+            case 6:
+            case 7:
+            case 8:  // a network logon and logoff
                 Add(t, 14, {Text(station), Text(user), Number(Pick({0, 0, 1, 2}))});
                 Add(t + 600 + random_.Below(9 * 3600), 15, {Text(station), Text(user)});
                 break;
             case 9:  // a wrong password, sometimes refused logon after it
                 Add(t, 3, {Text(station), Text(user)});
-                if (random_.Chance(50)) Add(t + 20, 16, {Text(station), Text(user), Number(Pick({0, 1, 4, 9}))});
+                if (random_.Chance(50))
+                    Add(t + 20, 16, {Text(station), Text(user), Number(Pick({0, 1, 4, 9}))});
                 break;
             case 10:
-                Add(t, 8, {Text(station), Text(user), Text(random_.Pick(kFiles)), Number(random_.Pick(kPermissions))});
+                Add(t, 8,
+                    {Text(station), Text(user), Text(random_.Pick(kFiles)),
+                     Number(random_.Pick(kPermissions))});
                 break;
             case 11:
-                Add(t, 6, {Text(station), Text(user), Text(random_.Pick(kShares)), Number(Pick({0, 1, 2, 3}))});
+                Add(t, 6,
+                    {Text(station), Text(user), Text(random_.Pick(kShares)), Number(Pick({0, 1, 2, 3}))});
                 break;
             case 12:
                 Add(t, 0, {Number(Pick({0, 1, 2, 3}))});
                 break;
             case 13:
-                Add(t, 11, {Text(station), Text("ADMIN"), Text(random_.Pick(kServices)),
-                            Number(Pick({0x0001, 0x0003, 0x0004, 0x0006, 0x0008, 0x0002}))});
+                Add(t, 11,
+                    {Text(station), Text("ADMIN"), Text(random_.Pick(kServices)),
+                     Number(Pick({0x0001, 0x0003, 0x0004, 0x0006, 0x0008, 0x0002}))});
                 break;
             case 14:
-                Add(t, 12, {Text("ADMINPC"), Text("ADMIN"), Text(random_.Pick(kFiles)), Number(Pick({0, 1, 2}))});
+                Add(t, 12,
+                    {Text("ADMINPC"), Text("ADMIN"), Text(random_.Pick(kFiles)), Number(Pick({0, 1, 2}))});
                 break;
             case 15:
-                Add(t, 13, {Text("ADMINPC"), Text("ADMIN"),
-                            random_.Chance(85) ? Text(random_.Pick(kUsers)) : AuditWord::NoText(),
-                            Number(Pick({0, 1})), Number(Pick({0, 1, 2}))});
+                Add(t, 13,
+                    {Text("ADMINPC"), Text("ADMIN"),
+                     random_.Chance(85) ? Text(random_.Pick(kUsers)) : AuditWord::NoText(),
+                     Number(Pick({0, 1})), Number(Pick({0, 1, 2}))});
                 break;
             case 16:
                 Add(t, 17, {Text(station), Text(user), Number(0), Number(Pick({0, 1, 2}))});
                 break;
             case 17:
-                Add(t, 19, {Text("ADMINPC"), Text("ADMIN"), Text(random_.Pick(kFiles)), Number(Pick({0, 1, 2, 9}))});
+                Add(t, 19,
+                    {Text("ADMINPC"), Text("ADMIN"), Text(random_.Pick(kFiles)), Number(Pick({0, 1, 2, 9}))});
                 break;
             case 18:
                 Add(t, 10, {Text(station), Text(user)});
@@ -169,13 +195,16 @@ public:
         Add(t + 60, 1, {Text("WS-VERTRIEB1"), Text("smith"), Number(1)});
         Add(t + 4000, 2, {Text("WS-VERTRIEB1"), Text("SMITH"), Number(1)});  // not smith's logoff
         Add(t + 90, 3, {Text("WS-VERTRIEB2"), AuditWord::NoText()});         // no user
-        Add(t + 95, 3, {AuditWord::NoText(), Text("")});                      // no workstation, empty user
+        Add(t + 95, 3, {AuditWord::NoText(), Text("")});                     // no workstation, empty user
         Add(t + 100, 6, {Text("NB-AUSSEN7"), Text("GAST"), Text("ARCHIV"), Number(3)});
-        Add(t + 120, 7, {Text("PC-BUCHH01"), Text("KRAUSE"), Text("\\BUCHHALT\\JOURNAL.DAT"), Number(0x0003)});
+        Add(t + 120, 7,
+            {Text("PC-BUCHH01"), Text("KRAUSE"), Text("\\BUCHHALT\\JOURNAL.DAT"), Number(0x0003)});
         Add(t + 125, 7, {Text("PC-BUCHH01"), Text("KRAUSE"), AuditWord::NoText(), Number(0)});
-        Add(t + 130, 8, {Text("LAGER-PC"), Text("Schulz"), Text("\\ARCHIV\\1993\\BRIEFE.ZIP"), Number(0x0080)});
-        Add(t + 900, 9, {Text("PC-BUCHH01"), Text("KRAUSE"), Number(0), Text("\\BUCHHALT\\JOURNAL.DAT"), Number(0),
-                         Number(0), Number(0)});
+        Add(t + 130, 8,
+            {Text("LAGER-PC"), Text("Schulz"), Text("\\ARCHIV\\1993\\BRIEFE.ZIP"), Number(0x0080)});
+        Add(t + 900, 9,
+            {Text("PC-BUCHH01"), Text("KRAUSE"), Number(0), Text("\\BUCHHALT\\JOURNAL.DAT"), Number(0),
+             Number(0), Number(0)});
         Add(t + 1000, 10, {Text("WORKSTN1"), Text("GAST")});
         Add(t + 1100, 11, {Text("ADMINPC"), Text("ADMIN"), Text("SPOOLER"), Number(0x0006)});
         Add(t + 1200, 12, {Text("ADMINPC"), Text("ADMIN"), Text("\\DATEN"), Number(1)});
@@ -183,10 +212,16 @@ public:
         Add(t + 1400, 14, {AuditWord::NoText(), Text("MEIER"), Number(0)});
         Add(t + 9000, 15, {AuditWord::NoText(), Text("MEIER")});
         Add(t + 1500, 16, {Text("NB-AUSSEN7"), Text("GAST"), Number(9)});
-        Add(t + 1600, 17, {Text("WS-VERTRIEB2"), Text("J\x9A" "RGENS"), Number(0), Number(2)});
-        Add(t + 1700, 18, {Text("WS-VERTRIEB1"), Text("smith"), Text("\\VERTRIEB\\UMSATZ94.WK1"), Number(0x0001)});
-        Add(t + 1760, 9, {Text("WS-VERTRIEB1"), Text("smith"), Number(0), Text("\\VERTRIEB\\UMSATZ94.WK1"),
-                          Number(0), Number(0), Number(1)});
+        Add(t + 1600, 17,
+            {Text("WS-VERTRIEB2"),
+             Text("J\x9A"
+                  "RGENS"),
+             Number(0), Number(2)});
+        Add(t + 1700, 18,
+            {Text("WS-VERTRIEB1"), Text("smith"), Text("\\VERTRIEB\\UMSATZ94.WK1"), Number(0x0001)});
+        Add(t + 1760, 9,
+            {Text("WS-VERTRIEB1"), Text("smith"), Number(0), Text("\\VERTRIEB\\UMSATZ94.WK1"), Number(0),
+             Number(0), Number(1)});
         Add(t + 1800, 19, {Text("ADMINPC"), Text("ADMIN"), Text("\\PROGRAMM"), Number(9)});
         Add(t + 1900, 20, {Number(7), Number(0)});
         Add(t + 2000, 25, {Text("ADMINPC"), Text("ADMIN")});
@@ -226,10 +261,23 @@ std::string MakeAuditLog(Random& random, uint32_t start, uint32_t end, uint32_t 
 const uint16_t kNetworkCodes[] = {2103, 2104, 2110, 2114, 2115, 2120, 2141, 2242,
                                   3102, 3105, 3120, 3170, 3185, 3213, 3250, 3301};
 const uint16_t kSystemCodes[] = {2, 5, 32, 112};
-const char* const kPrograms[] = {"SERVER", "REQUESTER", "NETRUN", "SPOOLER", "ALERTER", "MESSENGER", "UPS", "NETLOGON"};
-const char* const kInsertions[] = {"\\\\SERVER1", "C:\\NWSPROG\\NWS.INI", "DATEN", "ADMIN", "LPT1", "1024",
-                                   "\\PIPE\\LANMAN", "WS-VERTRIEB1", "SPOOLER", "0x0000001F", "D:",
-                                   "\\DATEN\\KUNDEN.DBF", "3", "Schulz", "GRUPPE1"};
+const char* const kPrograms[] = {"SERVER",  "REQUESTER", "NETRUN", "SPOOLER",
+                                 "ALERTER", "MESSENGER", "UPS",    "NETLOGON"};
+const char* const kInsertions[] = {"\\\\SERVER1",
+                                   "C:\\NWSPROG\\NWS.INI",
+                                   "DATEN",
+                                   "ADMIN",
+                                   "LPT1",
+                                   "1024",
+                                   "\\PIPE\\LANMAN",
+                                   "WS-VERTRIEB1",
+                                   "SPOOLER",
+                                   "0x0000001F",
+                                   "D:",
+                                   "\\DATEN\\KUNDEN.DBF",
+                                   "3",
+                                   "Schulz",
+                                   "GRUPPE1"};
 const size_t kDataSizes[] = {0, 3, 5, 16, 17};
 
 std::vector<uint8_t> RandomData(Random& random, size_t size) {
@@ -244,8 +292,8 @@ std::vector<uint8_t> RandomData(Random& random, size_t size) {
 
 std::string MakeErrorLog(Random& random, uint32_t start, uint32_t end, uint32_t count) {
     std::vector<Event> events;
-    auto add = [&events](uint32_t time, uint16_t code, const char* program, const std::vector<std::string>& strings,
-                         const std::vector<uint8_t>& data) {
+    auto add = [&events](uint32_t time, uint16_t code, const char* program,
+                         const std::vector<std::string>& strings, const std::vector<uint8_t>& data) {
         Event event{time, static_cast<uint32_t>(events.size()), {}};
         netservice::AppendErrorEntryTo(event.bytes, time, code, program, strings, data);
         events.push_back(std::move(event));
@@ -274,11 +322,16 @@ std::string MakeErrorLog(Random& random, uint32_t start, uint32_t end, uint32_t 
                         : random.Chance(2) ? uint16_t{9999}
                                            : random.Pick(kNetworkCodes);
         uint32_t roll = random.Below(100);
-        size_t n = roll < 30 ? 0 : roll < 65 ? 1 : roll < 85 ? 2 : roll < 95 ? 3 + random.Below(3) : 9 + random.Below(4);
+        size_t n = roll < 30   ? 0
+                   : roll < 65 ? 1
+                   : roll < 85 ? 2
+                   : roll < 95 ? 3 + random.Below(3)
+                               : 9 + random.Below(4);
         add(time, code, random.Pick(kPrograms), strings(n), RandomData(random, random.Pick(kDataSizes)));
     }
     if (events.size() > count) events.resize(count);
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b) { return a.time < b.time; });
     std::string out;
     for (const auto& e : events) out += e.bytes;
     return out;
@@ -350,14 +403,30 @@ uint16_t WriteDomain(const std::string& dir, const DomainOptions& options, std::
     if (uint16_t result = MakeDirectory(dir + "/product/NWSPROG", problem)) return result;
 
     const std::vector<StationPlan> plans = {
-        {"ADMINPC", "Arbeitsplatz der Netzverwaltung", ServiceState::started,
-         {{"ADMIN", 2}, {"SMITH", 1}, {"GAST", 0}}, options.auditEntries},
-        {"SERVER1", "Abteilungsserver Vertrieb", ServiceState::started,
-         {{"ADMIN", 2}, {"SMITH", 1}, {"MEIER", 1}, {"GAST", 0}}, options.auditEntries},
-        {"SERVER2", "Abteilungsserver Buchhaltung", ServiceState::started,
-         {{"ADMIN", 1}, {"KRAUSE", 2}, {"Schulz", 1}}, options.auditEntries},
-        {"SERVER3", "Druckserver Lager, Geb\u00e4ude 2", ServiceState::started, {{"SMITH", 2}, {"MEIER", 1}}, options.auditEntries},
-        {"BIGSERVER", "Zentraler Dateiserver (Archiv)", ServiceState::started, {{"ADMIN", 2}, {"GAST", 0}},
+        {"ADMINPC",
+         "Arbeitsplatz der Netzverwaltung",
+         ServiceState::started,
+         {{"ADMIN", 2}, {"SMITH", 1}, {"GAST", 0}},
+         options.auditEntries},
+        {"SERVER1",
+         "Abteilungsserver Vertrieb",
+         ServiceState::started,
+         {{"ADMIN", 2}, {"SMITH", 1}, {"MEIER", 1}, {"GAST", 0}},
+         options.auditEntries},
+        {"SERVER2",
+         "Abteilungsserver Buchhaltung",
+         ServiceState::started,
+         {{"ADMIN", 1}, {"KRAUSE", 2}, {"Schulz", 1}},
+         options.auditEntries},
+        {"SERVER3",
+         "Druckserver Lager, Geb\u00e4ude 2",
+         ServiceState::started,
+         {{"SMITH", 2}, {"MEIER", 1}},
+         options.auditEntries},
+        {"BIGSERVER",
+         "Zentraler Dateiserver (Archiv)",
+         ServiceState::started,
+         {{"ADMIN", 2}, {"GAST", 0}},
          options.bigAuditEntries},
         {"WORKSTN1", "Arbeitsplatz Empfang", ServiceState::absent, {{"ADMIN", 2}}, 0},
     };
@@ -367,7 +436,8 @@ uint16_t WriteDomain(const std::string& dir, const DomainOptions& options, std::
         Random random(options.seed * 131 + i);
         std::string stationDir = dir + "/" + plan.name;
         if (uint16_t result = MakeDirectory(stationDir, problem)) return result;
-        std::string audit = plan.auditEntries ? MakeAuditLog(random, start, end, plan.auditEntries) : std::string();
+        std::string audit =
+            plan.auditEntries ? MakeAuditLog(random, start, end, plan.auditEntries) : std::string();
         std::string errors = MakeErrorLog(random, start, end, options.errorEntries);
 
         StationSettings settings;
@@ -378,7 +448,8 @@ uint16_t WriteDomain(const std::string& dir, const DomainOptions& options, std::
         settings.users = plan.users;
         settings.maxAuditLogKB = LogLimitKB(audit.size(), 1024, 65535);
         settings.maxErrorLogKB = LogLimitKB(errors.size(), 64, 32767);
-        if (uint16_t result = WriteTextFile(stationDir + "/station.conf", netservice::StationConfText(settings), problem)) {
+        if (uint16_t result =
+                WriteTextFile(stationDir + "/station.conf", netservice::StationConfText(settings), problem)) {
             return result;
         }
         struct stat info;

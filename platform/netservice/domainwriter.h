@@ -18,11 +18,11 @@
 
 struct DomainOptions {
     uint64_t seed = 1;
-    uint32_t auditEntries = 1500;      // audit log of each station except BIGSERVER
-    uint32_t errorEntries = 250;       // error log of each station
-    uint32_t bigAuditEntries = 100000; // audit log of BIGSERVER
-    int64_t endTime = -1;              // newest entries shortly before this (seconds since 1970);
-                                       // -1: the start of the current day (UTC)
+    uint32_t auditEntries = 1500;       // audit log of each station except BIGSERVER
+    uint32_t errorEntries = 250;        // error log of each station
+    uint32_t bigAuditEntries = 100000;  // audit log of BIGSERVER
+    int64_t endTime = -1;               // newest entries shortly before this (seconds since 1970);
+                                        // -1: the start of the current day (UTC)
 };
 
 // Creates DIR when missing and writes the domain into it, replacing the files

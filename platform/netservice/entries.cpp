@@ -14,7 +14,9 @@ void Put32(std::string& out, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-std::vector<uint8_t> ToBytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> ToBytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 }  // namespace
 
@@ -37,7 +39,8 @@ void AppendAuditEntryTo(std::string& out, uint32_t time, uint16_t type, const st
         if (word.kind == AuditWord::Kind::noText) value = 0;
         if (word.kind == AuditWord::Kind::text) {
             value = static_cast<uint16_t>(textOffset);
-            std::copy(word.text.begin(), word.text.end(), out.begin() + static_cast<long>(start + 12 + textOffset));
+            std::copy(word.text.begin(), word.text.end(),
+                      out.begin() + static_cast<long>(start + 12 + textOffset));
             textOffset += word.text.size() + 1;
         }
         Put16(out, start + 12 + 2 * i, value);
@@ -76,7 +79,8 @@ void AppendErrorEntryTo(std::string& out, uint32_t time, uint16_t code, std::str
 }
 
 std::vector<uint8_t> MakeErrorEntry(uint32_t time, uint16_t code, std::string_view program,
-                                    const std::vector<std::string>& strings, const std::vector<uint8_t>& data) {
+                                    const std::vector<std::string>& strings,
+                                    const std::vector<uint8_t>& data) {
     std::string out;
     AppendErrorEntryTo(out, time, code, program, strings, data);
     return ToBytes(out);

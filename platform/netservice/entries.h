@@ -32,7 +32,8 @@ std::vector<uint8_t> MakeAuditEntry(uint32_t time, uint16_t type, const std::vec
 void AppendAuditEntryTo(std::string& out, uint32_t time, uint16_t type, const std::vector<AuditWord>& words);
 
 std::vector<uint8_t> MakeErrorEntry(uint32_t time, uint16_t code, std::string_view program,
-                                    const std::vector<std::string>& strings, const std::vector<uint8_t>& data);
+                                    const std::vector<std::string>& strings,
+                                    const std::vector<uint8_t>& data);
 void AppendErrorEntryTo(std::string& out, uint32_t time, uint16_t code, std::string_view program,
                         const std::vector<std::string>& strings, const std::vector<uint8_t>& data);
 

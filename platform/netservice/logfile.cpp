@@ -57,7 +57,8 @@ public:
             if (locked != 0) return ErrorFromErrno(errno);
             struct stat held, named;
             if (fstat(fd_, &held) != 0) return ErrorFromErrno(errno);
-            if (stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            if (stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+                named.st_ino == held.st_ino) {
                 size_ = static_cast<uint64_t>(held.st_size);
                 return 0;
             }
@@ -226,8 +227,8 @@ uint16_t LogReader::Read(const std::string& stationDir, LogId log, LogPosition& 
     return result;
 }
 
-uint16_t ReadLogFile(const std::string& stationDir, LogId log, LogPosition& position, void* buffer, uint32_t size,
-                     uint32_t& bytesRead, uint32_t& bytesAvailable) {
+uint16_t ReadLogFile(const std::string& stationDir, LogId log, LogPosition& position, void* buffer,
+                     uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable) {
     LogReader reader;
     return reader.Read(stationDir, log, position, buffer, size, bytesRead, bytesAvailable);
 }
@@ -299,7 +300,8 @@ uint16_t AppendLogFileEntry(const std::string& stationDir, LogId log, const void
 
 namespace {
 
-uint16_t AppendWithinLimit(const std::string& stationDir, netservice::LogId log, const std::vector<uint8_t>& entry) {
+uint16_t AppendWithinLimit(const std::string& stationDir, netservice::LogId log,
+                           const std::vector<uint8_t>& entry) {
     netservice::StationSettings settings;
     if (uint16_t result = netservice::LoadStationSettings(stationDir, settings)) return result;
     uint16_t kilobytes = log == netservice::LogId::audit ? settings.maxAuditLogKB : settings.maxErrorLogKB;

@@ -40,21 +40,21 @@ public:
     LogReader(const LogReader&) = delete;
     LogReader& operator=(const LogReader&) = delete;
 
-    uint16_t Read(const std::string& stationDir, LogId log, LogPosition& position, void* buffer, uint32_t size,
-                  uint32_t& bytesRead, uint32_t& bytesAvailable);
+    uint16_t Read(const std::string& stationDir, LogId log, LogPosition& position, void* buffer,
+                  uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable);
 
 private:
     void Close();
-    uint16_t Deliver(LogId log, LogPosition& position, uint64_t fileSize, bool locked, void* buffer, uint32_t size,
-                     uint32_t& bytesRead, uint32_t& bytesAvailable, bool& unsure);
+    uint16_t Deliver(LogId log, LogPosition& position, uint64_t fileSize, bool locked, void* buffer,
+                     uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable, bool& unsure);
 
     int fd_ = -1;
     uint64_t generation_ = 0;
 };
 
 // One read with a reader of its own.
-uint16_t ReadLogFile(const std::string& stationDir, LogId log, LogPosition& position, void* buffer, uint32_t size,
-                     uint32_t& bytesRead, uint32_t& bytesAvailable);
+uint16_t ReadLogFile(const std::string& stationDir, LogId log, LogPosition& position, void* buffer,
+                     uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable);
 uint16_t ClearLogFile(const std::string& stationDir, LogId log);
 // Appends one whole entry. When the log would grow beyond `maxBytes` (0: no
 // limit), the oldest entries are dropped first (a rewrite, so the generation
@@ -62,7 +62,8 @@ uint16_t ClearLogFile(const std::string& stationDir, LogId log);
 uint16_t AppendLogFileEntry(const std::string& stationDir, LogId log, const void* entry, size_t length,
                             uint64_t maxBytes);
 // Replaces the whole log by `contents` (entries end to end); `durable` as for ReplaceNativeFile.
-uint16_t ReplaceLogFile(const std::string& stationDir, LogId log, const std::string& contents, bool durable = true);
+uint16_t ReplaceLogFile(const std::string& stationDir, LogId log, const std::string& contents,
+                        bool durable = true);
 
 }  // namespace netservice
 

@@ -78,8 +78,8 @@ uint16_t UserGetInfo(const char* target, const char* userName, uint16_t level, s
                      uint16_t& privilege);
 
 // handle: the caller's four words; {0, 0, ~0, ~0} starts a pass.
-uint16_t LogRead(LogId log, const char* target, uint32_t handle[4], uint32_t offset, uint32_t flags, void* buffer,
-                 uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable);
+uint16_t LogRead(LogId log, const char* target, uint32_t handle[4], uint32_t offset, uint32_t flags,
+                 void* buffer, uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable);
 uint16_t LogClear(LogId log, const char* target, const char* backupFile);
 
 }  // namespace netservice

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
-#include <memory>
 #include <utility>
 
 #include "platform/base/asciitext.h"
@@ -59,7 +59,8 @@ uint16_t Begin(const char* target, CallKind kind, Call& call) {
     call.config = CurrentRequesterConfig();
     if (!call.config.valid) return kNetNotStarted;
     bool emptyTarget = !target || !*target;
-    if (!call.config.started && !(kind == CallKind::localErrorLog && emptyTarget)) return kWorkstationNotStarted;
+    if (!call.config.started && !(kind == CallKind::localErrorLog && emptyTarget))
+        return kWorkstationNotStarted;
     std::string name;
     if (uint16_t result = ParseTarget(target, emptyTarget, name)) return result;
     std::string localName = AsciiUpper(call.config.computerName);
@@ -87,7 +88,8 @@ uint16_t RequireAdministrator(const Call& call) {
 
 // Places the texts after the fixed part, in order, while they fit (with their
 // terminating zeros); a text that does not fit stays empty. 0 or 234.
-uint16_t PlaceTexts(size_t bufferSize, size_t fixed, std::initializer_list<std::pair<std::string*, std::string>> texts) {
+uint16_t PlaceTexts(size_t bufferSize, size_t fixed,
+                    std::initializer_list<std::pair<std::string*, std::string>> texts) {
     size_t used = fixed;
     uint16_t result = kOk;
     for (const auto& [field, text] : texts) {
@@ -235,7 +237,8 @@ uint16_t ServerEnum(uint16_t level, size_t bufferSize, uint32_t typeMask, std::v
     if (level != 1) return kInvalidLevel;
     std::unique_ptr<DomainBackend> domain = OpenDomain(config);
     std::vector<std::string> names;
-    if (uint16_t result = domain->ListStations(names)) return result == kBadNetPath ? uint16_t{kNetNotStarted} : result;
+    if (uint16_t result = domain->ListStations(names))
+        return result == kBadNetPath ? uint16_t{kNetNotStarted} : result;
     std::vector<ServerListItem> all;
     for (const auto& name : names) {  // sorted by name
         std::unique_ptr<StationBackend> station;
@@ -261,10 +264,14 @@ uint16_t ConfigSectionQuery(const char* section, size_t bufferSize) {
     if (uint16_t result = Begin(nullptr, CallKind::general, call)) return result;
     if (!section) return kInvalidParameter;
     ServiceState state;
-    if (EqualsNoCase(section, "server")) state = call.settings.server;
-    else if (EqualsNoCase(section, "peer")) state = call.settings.peer;
-    else if (EqualsNoCase(section, "requester") || EqualsNoCase(section, "workstation")) state = ServiceState::started;
-    else return kSectionNotFound;
+    if (EqualsNoCase(section, "server"))
+        state = call.settings.server;
+    else if (EqualsNoCase(section, "peer"))
+        state = call.settings.peer;
+    else if (EqualsNoCase(section, "requester") || EqualsNoCase(section, "workstation"))
+        state = ServiceState::started;
+    else
+        return kSectionNotFound;
     if (state == ServiceState::absent) return kSectionNotFound;
     constexpr size_t kSectionBytes = 32;  // the section's one line, "state = ..."
     return bufferSize >= kSectionBytes ? kOk : kMoreData;
@@ -278,15 +285,23 @@ uint16_t ServiceControl(const char* service, uint16_t request, uint16_t argument
     if (!service || request != 0 || argument != 0) return kInvalidParameter;  // only interrogation
     if (bufferSize < kServiceInfoBytes) return kBufferTooSmall;
     ServiceState serviceState;
-    if (EqualsNoCase(service, "server")) serviceState = call.settings.server;
-    else if (EqualsNoCase(service, "peer")) serviceState = call.settings.peer;
+    if (EqualsNoCase(service, "server"))
+        serviceState = call.settings.server;
+    else if (EqualsNoCase(service, "peer"))
+        serviceState = call.settings.peer;
     else if (EqualsNoCase(service, "requester") || EqualsNoCase(service, "workstation"))
         serviceState = ServiceState::started;
-    else return kServiceNotStarted;
+    else
+        return kServiceNotStarted;
     switch (serviceState) {
-        case ServiceState::started: state = 3; return kOk;
-        case ServiceState::starting: state = 1; return kOk;
-        default: return kServiceNotStarted;
+        case ServiceState::started:
+            state = 3;
+            return kOk;
+        case ServiceState::starting:
+            state = 1;
+            return kOk;
+        default:
+            return kServiceNotStarted;
     }
 }
 
@@ -305,8 +320,8 @@ uint16_t UserGetInfo(const char* target, const char* userName, uint16_t level, s
     return PlaceTexts(bufferSize, kUserFixed11, {{&name, Utf8ToCodePage(user->name)}});
 }
 
-uint16_t LogRead(LogId log, const char* target, uint32_t handle[4], uint32_t offset, uint32_t flags, void* buffer,
-                 uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable) {
+uint16_t LogRead(LogId log, const char* target, uint32_t handle[4], uint32_t offset, uint32_t flags,
+                 void* buffer, uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable) {
     bytesRead = 0;
     bytesAvailable = 0;
     (void)offset;  // used only by reads with flags that seek; reads go on from the handle

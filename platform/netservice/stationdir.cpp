@@ -118,7 +118,9 @@ class DirectoryStation : public StationBackend {
 public:
     explicit DirectoryStation(std::string dir) : dir_(std::move(dir)) {}
     uint16_t QuerySettings(StationSettings& settings) override { return LoadStationSettings(dir_, settings); }
-    uint16_t SetMaxLogSize(LogId log, uint16_t kilobytes) override { return SaveMaxLogSize(dir_, log, kilobytes); }
+    uint16_t SetMaxLogSize(LogId log, uint16_t kilobytes) override {
+        return SaveMaxLogSize(dir_, log, kilobytes);
+    }
     uint16_t ReadLog(LogId log, LogPosition& position, void* buffer, uint32_t size, uint32_t& bytesRead,
                      uint32_t& bytesAvailable) override {
         return readers_[log == LogId::audit ? 0 : 1].Read(dir_, log, position, buffer, size, bytesRead,

@@ -18,7 +18,8 @@ namespace netservice {
 // Reads station.conf of a station directory (kept until the file changes).
 // Returns 0, 53 when the directory or its station.conf cannot be read, or
 // 2131 when station.conf is not valid; `problem` says what is wrong.
-uint16_t LoadStationSettings(const std::string& stationDir, StationSettings& settings, std::string* problem = nullptr);
+uint16_t LoadStationSettings(const std::string& stationDir, StationSettings& settings,
+                             std::string* problem = nullptr);
 // The settings as station.conf text.
 std::string StationConfText(const StationSettings& settings);
 // Changes one maximum log size in station.conf, keeping every other key;

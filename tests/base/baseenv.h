@@ -15,8 +15,9 @@ protected:
     void SetUp() override { environment_.emplace(dir_, dir_ / "requester.conf"); }
     // A configuration with the required keys and `extra` lines after them.
     void Configure(const std::string& requesterExtra, const std::string& rest = {}) {
-        WriteText(dir_ / "requester.conf", "[requester]\ncomputername = PC1\nusername = ANNA\ndomain = dom\n" +
-                                               requesterExtra + "\n" + rest);
+        WriteText(dir_ / "requester.conf",
+                  "[requester]\ncomputername = PC1\nusername = ANNA\ndomain = dom\n" + requesterExtra + "\n" +
+                      rest);
     }
 
     TempDir dir_;

@@ -14,7 +14,10 @@ TEST(CodePage, ConversionBothWays) {
     } cases[] = {
         {437, "M\x81ller \x84\x94\x9A\xE1", "Müller äöÜß"},
         {437, "\xC9\xCD\xBB \xB0", "╔═╗ ░"},
-        {850, "Stra\xE1" "e \x8E", "Straße Ä"},
+        {850,
+         "Stra\xE1"
+         "e \x8E",
+         "Straße Ä"},
         {932, "\x93\xFA\x96\x7B ABC", "日本 ABC"},
         {936, "\xD6\xD0\xCE\xC4", "中文"},
         {949, "\xC7\xD1\xB1\xB9", "한국"},

@@ -1,9 +1,10 @@
 // Country conventions: the configuration first, then the locale's formats,
 // then the German defaults.
+#include "platform/base/country.h"
+
 #include <gtest/gtest.h>
 
 #include "base/baseenv.h"
-#include "platform/base/country.h"
 
 namespace {
 

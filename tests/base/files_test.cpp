@@ -75,7 +75,8 @@ TEST_F(Files, ShareModes) {
     for (const auto& c : cases) {
         FileHandle first = kNoFile, second = kNoFile;
         ASSERT_EQ(OpenFile(dir_ / "file.txt", OPEN_EXISTING, c.first.access, c.first.share, first), 0);
-        EXPECT_EQ(OpenFile(dir_ / "file.txt", OPEN_EXISTING, c.second.access, c.second.share, second), c.expected)
+        EXPECT_EQ(OpenFile(dir_ / "file.txt", OPEN_EXISTING, c.second.access, c.second.share, second),
+                  c.expected)
             << c.first.access << "/" << c.first.share << " then " << c.second.access << "/" << c.second.share;
         if (second != kNoFile) CloseFile(second);
         CloseFile(first);
@@ -102,13 +103,14 @@ TEST_F(Files, ErrorCodes) {
     EXPECT_EQ(OpenFile(dir_ / "file.txt/x", OPEN_EXISTING, FILE_READ, SHARE_DENY_NONE, file), 3);
     EXPECT_EQ(OpenFile(dir_ / "ddrive", OPEN_EXISTING, FILE_READ, SHARE_DENY_NONE, file), 5);
     EXPECT_EQ(OpenFile("Q:\\X.TXT", OPEN_EXISTING, FILE_READ, SHARE_DENY_NONE, file), 3);
-    EXPECT_EQ(OpenFile(dir_ / std::string(300, 'n'), CREATE_OR_REPLACE, FILE_WRITE, SHARE_DENY_NONE, file), 206);
+    EXPECT_EQ(OpenFile(dir_ / std::string(300, 'n'), CREATE_OR_REPLACE, FILE_WRITE, SHARE_DENY_NONE, file),
+              206);
     EXPECT_EQ(file, kNoFile);
     struct ErrnoCase {
         int error;
         uint16_t code;
-    } mapped[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5}, {EISDIR, 5}, {EROFS, 19},
-                  {EBUSY, 32}, {ENOSPC, 112}, {ENAMETOOLONG, 206}, {EIO, 31}};
+    } mapped[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EACCES, 5},   {EPERM, 5},          {EISDIR, 5},
+                  {EROFS, 19}, {EBUSY, 32},  {ENOSPC, 112}, {ENAMETOOLONG, 206}, {EIO, 31}};
     for (const auto& m : mapped) EXPECT_EQ(ErrorFromErrno(m.error), m.code) << m.error;
 
     // Reading gives what is there; a full device reports 112 with the count written.
@@ -132,7 +134,8 @@ TEST_F(Files, ReplaceFileContentsKeepsTheOldFileOnFailure) {
     EXPECT_EQ(ReadText(dir_ / "file.txt"), "replaced");
 
     // The disk fills up in the middle of the write (a file size limit stands in for it).
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &old);
     rlimit limit{}, saved{};
@@ -154,7 +157,8 @@ TEST_F(Files, ReplaceFileContentsKeepsTheOldFileOnFailure) {
     EXPECT_EQ(ReplaceFileContents(dir_ / "nodir/x", "x", 1), 3);
     // No temporary file is left behind.
     size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) files += entry.is_regular_file();
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+        files += entry.is_regular_file();
     EXPECT_EQ(files, 2u);  // file.txt and requester.conf
 }
 

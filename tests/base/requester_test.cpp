@@ -1,9 +1,10 @@
 // The requester configuration: keys, defaults, relative paths, refusals,
 // and reading it again when it changes.
+#include "platform/base/requester.h"
+
 #include <gtest/gtest.h>
 
 #include "base/baseenv.h"
-#include "platform/base/requester.h"
 
 namespace {
 
@@ -82,7 +83,9 @@ TEST_F(Requester, IsValidComputerAndUserNames) {
     for (const char* good : {"A", "SERVER1", "ABCDEFGHIJKLMNO", "WS-VERTRIEB_1", "a.b", "$X"}) {
         EXPECT_TRUE(IsValidComputerName(good)) << good;
     }
-    for (const char* bad : {"", "ABCDEFGHIJKLMNOP", ".", "..", "A B", "A/B", "A\\B", "A:B", "\xC4" "X"}) {
+    for (const char* bad : {"", "ABCDEFGHIJKLMNOP", ".", "..", "A B", "A/B", "A\\B", "A:B",
+                            "\xC4"
+                            "X"}) {
         EXPECT_FALSE(IsValidComputerName(bad)) << bad;
     }
     EXPECT_TRUE(IsValidUserName("J\xC3\x9CRGENS"));

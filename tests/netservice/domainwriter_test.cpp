@@ -19,7 +19,9 @@ using testing_support::TempDir;
 uint16_t Word(const std::string& log, size_t at) {
     return static_cast<uint16_t>(static_cast<uint8_t>(log[at]) | (static_cast<uint8_t>(log[at + 1]) << 8));
 }
-uint32_t Time(const std::string& log, size_t at) { return Word(log, at) | (static_cast<uint32_t>(Word(log, at + 2)) << 16); }
+uint32_t Time(const std::string& log, size_t at) {
+    return Word(log, at) | (static_cast<uint32_t>(Word(log, at + 2)) << 16);
+}
 
 struct AuditEntryView {
     uint32_t time;
@@ -60,8 +62,8 @@ TEST(DomainWriter, SameSeedSameBytesOtherSeedOtherLogs) {
     std::string problem;
     ASSERT_EQ(WriteDomain(a.path(), Options(3), problem), 0) << problem;
     ASSERT_EQ(WriteDomain(b.path(), Options(3), problem), 0) << problem;
-    for (const char* file : {"SERVER1/audit.log", "SERVER1/error.log", "BIGSERVER/audit.log", "WORKSTN1/error.log",
-                             "ADMINPC/station.conf", "requester.conf"}) {
+    for (const char* file : {"SERVER1/audit.log", "SERVER1/error.log", "BIGSERVER/audit.log",
+                             "WORKSTN1/error.log", "ADMINPC/station.conf", "requester.conf"}) {
         EXPECT_EQ(ReadText(a / file), ReadText(b / file)) << file;
     }
     ASSERT_EQ(WriteDomain(b.path(), Options(4), problem), 0) << problem;
@@ -84,9 +86,9 @@ TEST(DomainWriter, AuditLogsShowEveryKindOfEntry) {
     int paired = 0;
     const std::map<uint16_t, std::set<uint16_t>> startsOf = {{2, {1}}, {5, {4}}, {9, {7, 18}}, {15, {14}}};
     const std::map<uint16_t, std::pair<size_t, std::set<uint16_t>>> codes = {
-        {0, {0, {0, 1, 2, 3}}}, {1, {4, {0, 1, 2}}},     {2, {4, {0, 1, 2, 3, 4}}}, {5, {8, {0, 1, 2}}},
-        {6, {6, {0, 1, 2, 3}}}, {9, {12, {0, 1, 2}}},    {12, {6, {0, 1, 2}}},      {14, {4, {0, 1, 2}}},
-        {16, {4, {0, 1, 4, 9}}}, {17, {6, {0, 1, 2}}},   {19, {6, {0, 1, 2, 9}}}};
+        {0, {0, {0, 1, 2, 3}}},  {1, {4, {0, 1, 2}}},  {2, {4, {0, 1, 2, 3, 4}}}, {5, {8, {0, 1, 2}}},
+        {6, {6, {0, 1, 2, 3}}},  {9, {12, {0, 1, 2}}}, {12, {6, {0, 1, 2}}},      {14, {4, {0, 1, 2}}},
+        {16, {4, {0, 1, 4, 9}}}, {17, {6, {0, 1, 2}}}, {19, {6, {0, 1, 2, 9}}}};
     uint32_t previous = 0;
     for (const auto& e : entries) {
         EXPECT_GE(e.time, previous);  // the log is in the order it was written
@@ -96,7 +98,8 @@ TEST(DomainWriter, AuditLogsShowEveryKindOfEntry) {
         in2003 |= e.time >= 1041379200 && e.time < 1072915200;
         timeZero |= e.time == 0;
         if (auto code = codes.find(e.type); code != codes.end()) {
-            EXPECT_EQ(code->second.second.count(Word(e.typeData, code->second.first)), 1u) << "type " << e.type;
+            EXPECT_EQ(code->second.second.count(Word(e.typeData, code->second.first)), 1u)
+                << "type " << e.type;
         }
         if (e.type == 0 || e.type > 19) continue;
         auto user = e.Text(2);
@@ -107,7 +110,8 @@ TEST(DomainWriter, AuditLogsShowEveryKindOfEntry) {
         for (const auto& [ending, starts] : startsOf) {
             if (starts.count(e.type)) started[{ending, *user}] = e.time;
         }
-        if (startsOf.count(e.type) && started.count({e.type, *user}) && started[{e.type, *user}] <= e.time) ++paired;
+        if (startsOf.count(e.type) && started.count({e.type, *user}) && started[{e.type, *user}] <= e.time)
+            ++paired;
     }
     for (uint16_t type = 0; type <= 20; ++type) EXPECT_EQ(types.count(type), 1u) << "type " << type;
     EXPECT_EQ(types.count(25), 1u);

@@ -32,17 +32,17 @@ TEST_F(Operations, TargetsByName) {
         {nullptr, NERR_OK},
         {"", NERR_OK},
         {"\\\\SERVER1", NERR_OK},
-        {"\\\\server1", NERR_OK},             // names compare without letter case
+        {"\\\\server1", NERR_OK},  // names compare without letter case
         {"\\\\NOSUCHSERVER", ERR_BAD_NETPATH},
-        {"SERVER1", ERR_BAD_NETPATH},          // no two backslashes
+        {"SERVER1", ERR_BAD_NETPATH},  // no two backslashes
         {"\\SERVER1", ERR_BAD_NETPATH},
         {"\\\\ABCDEFGHIJKLMNOP", NERR_BAD_SERVER_NAME},  // 16 characters
         {"\\\\", NERR_BAD_SERVER_NAME},
         {"\\\\..", NERR_BAD_SERVER_NAME},
         {"\\\\SERVER1\\DATEN", NERR_BAD_SERVER_NAME},
         {"\\\\A/B", NERR_BAD_SERVER_NAME},
-        {"\\\\PRODUCT", ERR_BAD_NETPATH},      // a directory of the domain that is no station
-        {"\\\\WORKSTN1", NERR_NOT_SERVER},     // no server service
+        {"\\\\PRODUCT", ERR_BAD_NETPATH},   // a directory of the domain that is no station
+        {"\\\\WORKSTN1", NERR_NOT_SERVER},  // no server service
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NetServerGetInfo(c.target, 0, 16, info), c.expected) << (c.target ? c.target : "(null)");
@@ -167,8 +167,9 @@ TEST_F(Operations, ServerListWithSmallBuffers) {
     EXPECT_TRUE(entries[2].hasComment);
     EXPECT_EQ(entries[2].comment, "Abteilungsserver Vertrieb");
 
-    ASSERT_EQ(NetServerEnum(1, 2 * kServerListEntryBytes + 74, SERVER_TYPE_SERVER, entries, returned, available),
-              ERR_MORE_DATA);
+    ASSERT_EQ(
+        NetServerEnum(1, 2 * kServerListEntryBytes + 74, SERVER_TYPE_SERVER, entries, returned, available),
+        ERR_MORE_DATA);
     EXPECT_EQ(returned, 2);
     EXPECT_EQ(entries.size(), 2u);
     EXPECT_EQ(available, 5);
@@ -176,7 +177,8 @@ TEST_F(Operations, ServerListWithSmallBuffers) {
               NERR_BUF_TOO_SMALL);
     EXPECT_EQ(returned, 0);
     EXPECT_EQ(available, 5);
-    EXPECT_EQ(NetServerEnum(1, 5 * kServerListEntryBytes, SERVER_TYPE_SERVER, entries, returned, available), NERR_OK);
+    EXPECT_EQ(NetServerEnum(1, 5 * kServerListEntryBytes, SERVER_TYPE_SERVER, entries, returned, available),
+              NERR_OK);
 }
 
 TEST_F(Operations, StoppedRequesterAnswersOnlyTheLocalErrorLog) {
@@ -188,7 +190,8 @@ TEST_F(Operations, StoppedRequesterAnswersOnlyTheLocalErrorLog) {
     EXPECT_EQ(NetWorkstationGetInfo("", 0, 511, workstation), NERR_WKSTA_NOT_STARTED);
     EXPECT_EQ(NetWorkstationGetInfo("", 10, 451, workstation), NERR_WKSTA_NOT_STARTED);
     EXPECT_EQ(NetServerGetInfo("", 0, 16, server), NERR_WKSTA_NOT_STARTED);
-    EXPECT_EQ(NetServerEnum(1, 4096, SERVER_TYPE_SERVER, entries, returned, available), NERR_WKSTA_NOT_STARTED);
+    EXPECT_EQ(NetServerEnum(1, 4096, SERVER_TYPE_SERVER, entries, returned, available),
+              NERR_WKSTA_NOT_STARTED);
     EXPECT_EQ(NetConfigSectionQuery("server", 0), NERR_WKSTA_NOT_STARTED);
     EXPECT_EQ(NetServiceControl("server", 0, 0, 88, value), NERR_WKSTA_NOT_STARTED);
     EXPECT_EQ(NetUserGetInfo("", "ADMIN", 11, 86, value), NERR_WKSTA_NOT_STARTED);
@@ -232,12 +235,16 @@ TEST_F(Operations, DamagedConfigurationGivesResultCodes) {
         std::string text;
         NetResult expected;
     } cases[] = {
-        {"wrong number", "[station]\nmaxerrorlog = viel\nmaxauditlog = 10\n[services]\nserver = started\npeer = absent\n",
+        {"wrong number",
+         "[station]\nmaxerrorlog = viel\nmaxauditlog = 10\n[services]\nserver = started\npeer = absent\n",
          NERR_BAD_CONFIG_FILE},
-        {"number too large", "[station]\nmaxerrorlog = 65536\nmaxauditlog = 10\n[services]\nserver = started\npeer = absent\n",
+        {"number too large",
+         "[station]\nmaxerrorlog = 65536\nmaxauditlog = 10\n[services]\nserver = started\npeer = absent\n",
          NERR_BAD_CONFIG_FILE},
-        {"missing key", "[station]\nmaxauditlog = 10\n[services]\nserver = started\npeer = absent\n", NERR_BAD_CONFIG_FILE},
-        {"unknown state", "[station]\nmaxerrorlog = 1\nmaxauditlog = 10\n[services]\nserver = running\npeer = absent\n",
+        {"missing key", "[station]\nmaxauditlog = 10\n[services]\nserver = started\npeer = absent\n",
+         NERR_BAD_CONFIG_FILE},
+        {"unknown state",
+         "[station]\nmaxerrorlog = 1\nmaxauditlog = 10\n[services]\nserver = running\npeer = absent\n",
          NERR_BAD_CONFIG_FILE},
         {"bad privilege", original + "NEU = 3\n", NERR_BAD_CONFIG_FILE},
         {"not INI", "this is not\nan INI file\n", NERR_BAD_CONFIG_FILE},

@@ -139,13 +139,14 @@ TEST_F(ReadProtocol, TrimmingAFullLogIsARewrite) {
     std::vector<uint8_t> buffer(1000);
     uint32_t got = 0, available = 0;
     ASSERT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), 1000, got, available), NERR_OK);
-    auto entry = netservice::MakeAuditEntry(1700000001, 3, {netservice::AuditWord::Text("WS"),
-                                                            netservice::AuditWord::Text("MEIER")});
+    auto entry = netservice::MakeAuditEntry(
+        1700000001, 3, {netservice::AuditWord::Text("WS"), netservice::AuditWord::Text("MEIER")});
     ASSERT_EQ(AppendAuditEntry(server, entry), 0);
     std::string log = ReadText(server + "/audit.log");
     EXPECT_LE(log.size(), 8u * 1024);
     EXPECT_EQ(log.substr(log.size() - entry.size()), std::string(entry.begin(), entry.end()));
-    EXPECT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), 1000, got, available), NERR_LOG_CHANGED);
+    EXPECT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), 1000, got, available),
+              NERR_LOG_CHANGED);
 
     // Below the limit an append is only an append: the pass goes on.
     handle = kLogReadStart;
@@ -153,7 +154,8 @@ TEST_F(ReadProtocol, TrimmingAFullLogIsARewrite) {
     ASSERT_EQ(AppendAuditEntry(server, entry), 0);
     EXPECT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), 1000, got, available), NERR_OK);
     // An entry that no log of that size can hold.
-    std::vector<uint8_t> huge = netservice::MakeAuditEntry(1, 10, {netservice::AuditWord::Text(std::string(9000, 'x'))});
+    std::vector<uint8_t> huge =
+        netservice::MakeAuditEntry(1, 10, {netservice::AuditWord::Text(std::string(9000, 'x'))});
     EXPECT_EQ(AppendAuditEntry(server, huge), NERR_LOG_FULL);
 }
 
@@ -161,13 +163,15 @@ TEST_F(ReadProtocol, TrimmingAFullLogIsARewrite) {
 // end of the file, a stray byte at the end.
 TEST_F(ReadProtocol, DamagedEntryEndsTheDeliveryWith2379) {
     std::string good;
-    for (int i = 0; i < 10; ++i) netservice::AppendAuditEntryTo(good, 1000 + i, 3, {netservice::AuditWord::Text("WS")});
+    for (int i = 0; i < 10; ++i)
+        netservice::AppendAuditEntryTo(good, 1000 + i, 3, {netservice::AuditWord::Text("WS")});
     const size_t entry = good.size() / 10;
     struct Case {
         const char* what;
         std::string tail;
     } cases[] = {
-        {"length below the header", std::string("\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 12) + good},
+        {"length below the header",
+         std::string("\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 12) + good},
         {"length zero", std::string(20, '\0')},
         {"entry past the end", good.substr(0, entry - 3)},
         {"stray byte", std::string("\x01", 1)},
@@ -200,7 +204,8 @@ TEST_F(ReadProtocol, ConcurrentAppenderNeverShowsHalfAnEntry) {
         for (int i = 0; i < 1500; ++i) {
             // The text repeats one letter; a torn entry would show other bytes.
             std::string text(static_cast<size_t>(1 + (i * 37) % 3000), static_cast<char>('a' + i % 26));
-            auto entry = netservice::MakeAuditEntry(static_cast<uint32_t>(i), 10, {netservice::AuditWord::Text(text)});
+            auto entry =
+                netservice::MakeAuditEntry(static_cast<uint32_t>(i), 10, {netservice::AuditWord::Text(text)});
             ASSERT_EQ(AppendAuditEntry(server, entry), 0);
         }
         done = true;
@@ -212,7 +217,8 @@ TEST_F(ReadProtocol, ConcurrentAppenderNeverShowsHalfAnEntry) {
         ++passes;
         for (;;) {
             uint32_t got = 0, available = 0;
-            NetResult result = NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), 32668, got, available);
+            NetResult result =
+                NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), 32668, got, available);
             ASSERT_TRUE(result == NERR_OK || result == NERR_LOG_CHANGED) << result;
             for (uint32_t at = 0; at < got;) {
                 uint16_t length = Length(buffer.data() + at);
