@@ -71,6 +71,7 @@ bool Interpret(const IniDocument& document, const std::string& stationDir, Stati
         if (!EqualsNoCase(section.name, "users")) continue;
         for (const auto& entry : section.entries) {
             if (!IsValidUserName(entry.key)) return bad("user " + entry.key + " is not a valid user name");
+            if (settings.FindUser(entry.key)) return bad("user " + entry.key + " is listed twice");
             if (!ParseDecimal(entry.value, 0, 2, number)) {
                 return bad("privilege of " + entry.key + " must be 0, 1 or 2");
             }

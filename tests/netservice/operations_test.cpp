@@ -247,6 +247,7 @@ TEST_F(Operations, DamagedConfigurationGivesResultCodes) {
          "[station]\nmaxerrorlog = 1\nmaxauditlog = 10\n[services]\nserver = running\npeer = absent\n",
          NERR_BAD_CONFIG_FILE},
         {"bad privilege", original + "NEU = 3\n", NERR_BAD_CONFIG_FILE},
+        {"user twice", original + "meier = 2\n", NERR_BAD_CONFIG_FILE},
         {"not INI", "this is not\nan INI file\n", NERR_BAD_CONFIG_FILE},
         {"overlong line", "[station]\ncomment = " + std::string(300, 'x') + "\n", NERR_BAD_CONFIG_FILE},
         {"repaired", original, NERR_OK},
