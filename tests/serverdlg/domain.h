@@ -90,7 +90,9 @@ public:
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+        std::filesystem::create_directories(home + "/runtime");
+        std::filesystem::permissions(home + "/runtime", std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
         setenv("CORVID_REQUESTER_CONF", (home + "/requester.conf").c_str(), 1);
         WriteRequesterConfig(true);
         WriteFixtureDomain();
