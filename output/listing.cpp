@@ -22,6 +22,10 @@ constexpr size_t kDateTimeBufferSize = 22;
 constexpr uint16_t kDateTimeStyle = 1;
 constexpr size_t kTextIndent = 2;
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr uint16_t kErrorHeaderId = 288;     // "Programm            Nachricht           Datum/Zeit"
+constexpr uint16_t kErrorUnderlineId = 289;  // 49 underscores
+constexpr uint16_t kAuditHeaderId = 358;     // "Benutzer-ID          Datenstation    Typ ..."
+constexpr uint16_t kAuditUnderlineId = 359;  // 74 underscores
 
 // Collects the pieces of a listing and hands them to the sink in large writes.
 class ListingBuffer {
@@ -88,18 +92,19 @@ void PutHeaders(ListingBuffer& out, uint16_t firstId, uint16_t secondId) {
     }
 }
 
-// The common frame of both writers: the log directory, the target, the
-// headers, one group per record in the view's order, and the delivery.
-// Returns the error of the directory query, of the open or of a write, else
-// the result of the last date formatting.
-// About how long a record's lines are: the entry line, and the text with its
-// line ends and the indents its wrapping adds.
+// About how long a record's text lines are: the text with its line ends and
+// the indents its wrapping adds. With the entry line, this makes room for the
+// listing at once.
 size_t WrappedSize(const char* text) {
     const size_t length = text ? std::strlen(text) : 1;
     return length + kLineEnd.size() + (length / 80 + 1) * (kLineEnd.size() + kTextIndent);
 }
 constexpr size_t kEntryLineSize = 81 + kLineEnd.size();
 
+// The common frame of both writers: the log directory, the target, the
+// headers, one group per record in the view's order, and the delivery.
+// Returns the error of the directory query, of the open or of a write, else
+// the result of the last date formatting.
 template <typename PutRecord, typename RecordSize>
 uint16_t WriteListing(const char* fileName, uint16_t firstHeaderId, uint16_t secondHeaderId,
                       PutRecord putRecord, RecordSize recordSize) {
@@ -115,7 +120,7 @@ uint16_t WriteListing(const char* fileName, uint16_t firstHeaderId, uint16_t sec
             for (RecordHeader* record = store->First(); record; record = store->Next(record)) {
                 expected += recordSize(record);
             }
-            sink->Reserve(expected + 2 * (kEntryLineSize));
+            sink->Reserve(expected + 2 * kEntryLineSize);  // and the headers
         }
         ListingBuffer out(*sink);
         PutHeaders(out, firstHeaderId, secondHeaderId);
@@ -134,7 +139,7 @@ uint16_t WriteListing(const char* fileName, uint16_t firstHeaderId, uint16_t sec
 
 uint16_t WriteErrorListing(const char* fileName) {
     return WriteListing(
-        fileName, 288, 289,
+        fileName, kErrorHeaderId, kErrorUnderlineId,
         [](ListingBuffer& out, RecordHeader* header, uint16_t& dateResult) {
             const ErrorRecord& record = *AsErrorRecord(header);
             const std::string code = std::to_string(record.errorCode);
@@ -155,7 +160,7 @@ uint16_t WriteErrorListing(const char* fileName) {
 
 uint16_t WriteAuditListing(const char* fileName) {
     return WriteListing(
-        fileName, 358, 359,
+        fileName, kAuditHeaderId, kAuditUnderlineId,
         [](ListingBuffer& out, RecordHeader* header, uint16_t& dateResult) {
             const AuditRecord& record = *AsAuditRecord(header);
             const std::string dateTime = DateTimeText(record.timeStamp, dateResult);

@@ -28,8 +28,9 @@ const LogSizeKind& CurrentKind() { return LogKind == LOGKIND_AUDIT ? kAuditLogSi
 // The station whose setting is read and written: empty for the local station.
 std::string sizeTarget;
 
-// Reads the maximum log size from sizeTarget; the result code, with the size
-// when it is one the program accepts.
+// Reads the maximum log size from sizeTarget: the audit log size from the
+// server information at level 2 (134 bytes; 234 counts as success), the error
+// log size from the workstation information at level 0 (511 bytes; 0 only).
 NetResult ReadLogSize(uint16_t& size) {
     if (LogKind == LOGKIND_AUDIT) {
         ServerInfo info;

@@ -20,14 +20,19 @@ enum : uint16_t {
     ID_NAMEHEADING = 10075,
     ID_COMMENTHEADING = 10076,
     ID_SERVERLIST = 10077,
-    ID_OK = 10078,
-    ID_CANCEL = 10079,
+    ID_OK = 10078,  // Cancel (10079) and every other command close the dialog
 };
 constexpr intptr_t kLocalRowHandle = -1;
 constexpr size_t kLocalLabelMax = 29;
 constexpr size_t kLocalDescriptionMax = 255;
 constexpr uint16_t kServerListLevel = 1;
 constexpr uint16_t kServerHelpPanel = 58;
+// Texts: "--Hier--", "(Lokale Datenstation %s)", and the boxes (text, title, help id).
+constexpr uint16_t kLocalLabelId = 203;
+constexpr uint16_t kLocalDescriptionId = 204;
+constexpr uint16_t kBadNameTextId = 216, kBadNameTitleId = 215, kBadNameHelpId = 103;
+constexpr uint16_t kNoMemoryTextId = 220, kNoMemoryTitleId = 219, kNoMemoryHelpId = 105;
+constexpr uint16_t kNoServersTextId = 222, kNoServersTitleId = 221, kNoServersHelpId = 106;
 
 // Dialog state; the dialog exists once at a time.
 std::vector<ServerListEntry> serverBuffer;  // entries of the last list call while the dialog is open
@@ -93,7 +98,8 @@ void CloseServerDialog(WinHandle dialog) {
 void ApplyServer(WinHandle dialog) {
     const std::string typed = ControlText(dialog, ID_SERVERNAME, kServerNameMax);
     if (CheckServerName(requestedServer, typed) != 0) {
-        ShowMessage(FormatWithText(216, typed, kTextBufferSize - 1), 215, 103, STYLE_WARNING);
+        ShowMessage(FormatWithText(kBadNameTextId, typed, kTextBufferSize - 1), kBadNameTitleId,
+                    kBadNameHelpId, STYLE_WARNING);
         requestedServer.clear();
         return;
     }
@@ -120,6 +126,7 @@ void StartServerDialog(WinHandle dialog) {
     if (lineHeight > 0) ListSetItemHeight(dialog, ID_SERVERLIST, lineHeight);
     if (!FillServerList(dialog)) {
         CloseServerDialog(dialog);
+        SetPointer(POINTER_ARROW);  // no wait pointer is left behind
         return;
     }
     SetTextLimit(dialog, ID_SERVERNAME, kServerNameMax);
@@ -149,7 +156,7 @@ bool FillServerList(WinHandle dialog) {
         try {
             serverBuffer.reserve(available);
         } catch (const std::bad_alloc&) {
-            ShowMessage(LoadString(220), 219, 105, STYLE_ERROR);
+            ShowMessage(LoadString(kNoMemoryTextId), kNoMemoryTitleId, kNoMemoryHelpId, STYLE_ERROR);
             SetPointer(saved);
             return false;
         }
@@ -158,7 +165,7 @@ bool FillServerList(WinHandle dialog) {
         serverBuffer = std::move(entries);
     }
     if (result != NERR_OK && result != ERR_MORE_DATA) {
-        ShowMessage(LoadString(222), 221, 106, STYLE_ERROR);
+        ShowMessage(LoadString(kNoServersTextId), kNoServersTitleId, kNoServersHelpId, STYLE_ERROR);
         SetPointer(POINTER_ARROW);
         return false;
     }
@@ -169,8 +176,8 @@ bool FillServerList(WinHandle dialog) {
         ListInsert(dialog, ID_SERVERLIST, i, serverBuffer[i].name, i);
     }
     if (localLabel.empty()) {
-        localLabel = CopyBounded(LoadString(203), kLocalLabelMax);
-        localDescription = FormatWithText(204, localComputerName, kLocalDescriptionMax);
+        localLabel = CopyBounded(LoadString(kLocalLabelId), kLocalLabelMax);
+        localDescription = FormatWithText(kLocalDescriptionId, localComputerName, kLocalDescriptionMax);
     }
     if (localServerStarted || LogKind == LOGKIND_ERROR) {
         ListInsert(dialog, ID_SERVERLIST, 0, localLabel, kLocalRowHandle);
