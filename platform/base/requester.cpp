@@ -13,6 +13,8 @@
 #include <mutex>
 
 #include "platform/base/asciitext.h"
+#include "platform/base/base.h"
+#include "platform/base/filestamp.h"
 #include "platform/base/inifile.h"
 #include "platform/netservice/domainwriter.h"
 
@@ -144,10 +146,8 @@ bool Interpret(const IniDocument& document, const std::string& baseDirectory, Re
 
 struct CachedConfig {
     std::string path;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    timespec modified{};
+    FileStamp stamp;
+    std::string text;
     RequesterConfig config;
 };
 
@@ -193,13 +193,14 @@ std::string RequesterConfigPath() {
 
 std::string DemoDomainDirectory() { return XdgDirectory("XDG_DATA_HOME", ".local/share") + "/corvid/demo"; }
 
-RequesterConfig LoadRequesterConfig(const std::string& path) {
+namespace {
+
+RequesterConfig ParseRequesterConfig(const std::string& path, const std::string& text) {
     RequesterConfig config;
     config.path = path;
     IniDocument document;
-    std::string problem;
-    if (LoadIniFile(path, document, problem) != 0) {
-        config.problem = problem;
+    if (int line = ParseIniText(text, document)) {
+        config.problem = path + ": line " + std::to_string(line) + " is not valid";
         return config;
     }
     std::string base = DirectoryOf(path);
@@ -218,6 +219,21 @@ RequesterConfig LoadRequesterConfig(const std::string& path) {
     return parsed;
 }
 
+RequesterConfig Unreadable(const std::string& path, uint16_t result) {
+    RequesterConfig config;
+    config.path = path;
+    config.problem = path + ": cannot be read (error " + std::to_string(result) + ")";
+    return config;
+}
+
+}  // namespace
+
+RequesterConfig LoadRequesterConfig(const std::string& path) {
+    std::string text;
+    if (uint16_t result = ReadWholeFile(path, text)) return Unreadable(path, result);
+    return ParseRequesterConfig(path, text);
+}
+
 RequesterConfig CurrentRequesterConfig() {
     std::string path = EffectiveConfigPath();
     struct stat info;
@@ -227,18 +243,17 @@ RequesterConfig CurrentRequesterConfig() {
         missing.problem = path + ": " + std::strerror(errno);
         return missing;
     }
+    FileStamp stamp = FileStamp::Of(info);
     std::lock_guard lock(g_cacheMutex);
-    if (g_cache.path == path && g_cache.device == info.st_dev && g_cache.inode == info.st_ino &&
-        g_cache.size == info.st_size && g_cache.modified.tv_sec == info.st_mtim.tv_sec &&
-        g_cache.modified.tv_nsec == info.st_mtim.tv_nsec) {
-        return g_cache.config;
+    if (g_cache.path == path && g_cache.stamp == stamp && stamp.Settled()) return g_cache.config;
+    std::string text;
+    if (uint16_t result = ReadWholeFile(path, text)) return Unreadable(path, result);
+    if (g_cache.path != path || g_cache.text != text) {
+        g_cache.config = ParseRequesterConfig(path, text);
+        g_cache.text = std::move(text);
     }
     g_cache.path = path;
-    g_cache.device = info.st_dev;
-    g_cache.inode = info.st_ino;
-    g_cache.size = info.st_size;
-    g_cache.modified = info.st_mtim;
-    g_cache.config = LoadRequesterConfig(path);
+    g_cache.stamp = stamp;
     return g_cache.config;
 }
 

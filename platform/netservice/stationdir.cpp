@@ -13,6 +13,7 @@
 
 #include "platform/base/asciitext.h"
 #include "platform/base/base.h"
+#include "platform/base/filestamp.h"
 #include "platform/base/inifile.h"
 #include "platform/base/requester.h"
 #include "platform/netservice/logfile.h"
@@ -82,10 +83,8 @@ bool Interpret(const IniDocument& document, const std::string& stationDir, Stati
 }
 
 struct CachedSettings {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    timespec modified{};
+    FileStamp stamp;
+    std::string text;
     uint16_t result = 0;
     std::string problem;
     StationSettings settings;
@@ -203,29 +202,35 @@ const StationUser* StationSettings::FindUser(std::string_view userName) const {
 uint16_t LoadStationSettings(const std::string& stationDir, StationSettings& settings, std::string* problem) {
     std::string path = stationDir + "/station.conf";
     struct stat info;
+    std::string text;
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         if (problem) *problem = path + ": cannot be read";
         return kBadNetPath;
     }
+    FileStamp stamp = FileStamp::Of(info);
     std::lock_guard lock(g_settingsMutex);
     CachedSettings& cached = g_settingsCache[stationDir];
-    if (cached.device != info.st_dev || cached.inode != info.st_ino || cached.size != info.st_size ||
-        cached.modified.tv_sec != info.st_mtim.tv_sec || cached.modified.tv_nsec != info.st_mtim.tv_nsec) {
-        cached.device = info.st_dev;
-        cached.inode = info.st_ino;
-        cached.size = info.st_size;
-        cached.modified = info.st_mtim;
-        cached.problem.clear();
-        IniDocument document;
-        uint16_t read = LoadIniFile(path, document, cached.problem);
-        if (read != 0 && read != 13) {
-            cached.result = kBadNetPath;
-        } else if (read == 13 || !Interpret(document, stationDir, cached.settings, cached.problem)) {
-            cached.result = kBadConfigFile;
-            if (read != 13) cached.problem = path + ": " + cached.problem;
-        } else {
-            cached.result = 0;
+    if (!(cached.stamp == stamp && stamp.Settled())) {
+        if (ReadWholeFile(path, text) != 0) {
+            if (problem) *problem = path + ": cannot be read";
+            cached.stamp = FileStamp{};
+            return kBadNetPath;
         }
+        if (cached.stamp.size < 0 || text != cached.text) {
+            cached.problem.clear();
+            IniDocument document;
+            if (int line = ParseIniText(text, document)) {
+                cached.result = kBadConfigFile;
+                cached.problem = path + ": line " + std::to_string(line) + " is not valid";
+            } else if (!Interpret(document, stationDir, cached.settings, cached.problem)) {
+                cached.result = kBadConfigFile;
+                cached.problem = path + ": " + cached.problem;
+            } else {
+                cached.result = 0;
+            }
+            cached.text = std::move(text);
+        }
+        cached.stamp = stamp;
     }
     if (problem) *problem = cached.problem;
     if (cached.result == 0) settings = cached.settings;

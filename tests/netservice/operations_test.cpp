@@ -2,6 +2,7 @@
 // requester, server lists, the information levels and the settings.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 #include "netservice/fixture.h"
@@ -87,6 +88,26 @@ TEST_F(Operations, UserEntries) {
     EXPECT_EQ(NetUserGetInfo("", "ADMIN", 11, 62, privilege), ERR_MORE_DATA);  // fixed part only
     EXPECT_EQ(privilege, 2);
     EXPECT_EQ(NetUserGetInfo("", "ADMIN", 1, 86, privilege), ERR_INVALID_LEVEL);
+}
+
+// Two changes of the same size within one tick of the file system's clock.
+TEST_F(Operations, ChangedFilesAreReadAgainHoweverFast) {
+    std::string conf = Station("SERVER2") + "/station.conf";
+    std::string text = ReadText(conf);
+    uint16_t privilege = 0;
+    for (char level : {'2', '0', '1'}) {
+        text[text.find("ADMIN = ") + 8] = level;
+        { std::ofstream(conf, std::ios::binary | std::ios::trunc) << text; }
+        ASSERT_EQ(NetUserGetInfo("\\\\SERVER2", "ADMIN", 11, 86, privilege), NERR_OK);
+        EXPECT_EQ(privilege, level - '0');
+    }
+    std::string requester = dir_ / "requester.conf";
+    std::string config = ReadText(requester);
+    for (const char* state : {"no ", "yes"}) {
+        config.replace(config.find("started = ") + 10, 3, state);
+        { std::ofstream(requester, std::ios::binary | std::ios::trunc) << config; }
+        EXPECT_EQ(CurrentRequesterConfig().started, state[0] == 'y');
+    }
 }
 
 TEST_F(Operations, WorkstationAndServerInformation) {
