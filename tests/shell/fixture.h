@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -79,16 +81,18 @@ struct FixtureDomain {
     }
 };
 
-// The window system, once per test program, on the offscreen platform.
+// The window system on the offscreen platform. The application object is the
+// test program's own, so that a viewer started in the test (which ends the
+// window system when it is done) leaves it for the next test.
 inline void EnsureWindowSystem() {
-    static bool started = [] {
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        return InitWindowSystem(argc, argv);
-    }();
-    ASSERT_TRUE(started);
+        new QApplication(argc, argv);
+    }
+    ASSERT_TRUE(InitWindowSystem(argc, argv));
 }
 
 // Message boxes are recorded and answered with `boxAnswer` (OK boxes with OK).
