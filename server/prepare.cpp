@@ -91,16 +91,16 @@ void CheckStationServices() {
         return;
     }
     switch (LookAtService("peer")) {
-    case ServiceOutcome::Started:
-        localServerStarted = true;
-        CheckLocalPrivilege();
-        break;
-    case ServiceOutcome::NoSection:
-    case ServiceOutcome::NotStarted:
-        CheckLocalPrivilege();
-        break;
-    case ServiceOutcome::Failed:
-        break;
+        case ServiceOutcome::Started:
+            localServerStarted = true;
+            CheckLocalPrivilege();
+            break;
+        case ServiceOutcome::NoSection:
+        case ServiceOutcome::NotStarted:
+            CheckLocalPrivilege();
+            break;
+        case ServiceOutcome::Failed:
+            break;
     }
 }
 
@@ -152,18 +152,18 @@ ServerPrivilege CheckServerPrivilege(const std::string& name) {
 int SwitchToServer(const std::string& name) {
     const std::string server = CopyBounded(name, kServerNameMax);  // name may be requestedServer
     switch (CheckServerPrivilege(server)) {
-    case PRIVILEGE_ACCEPTED:
-        selectedServer = server;
-        ShowServerInTitle(server);
-        requestedServer.clear();
-        return 1;
-    case PRIVILEGE_USER_NOT_FOUND:
-        ShowMessage(LoadString(233), 232, 118, STYLE_WARNING);
-        return 0;
-    case PRIVILEGE_REFUSED:
-    default:
-        ShowMessage(LoadString(224), 223, 107, STYLE_WARNING);
-        return 0;
+        case PRIVILEGE_ACCEPTED:
+            selectedServer = server;
+            ShowServerInTitle(server);
+            requestedServer.clear();
+            return 1;
+        case PRIVILEGE_USER_NOT_FOUND:
+            ShowMessage(LoadString(233), 232, 118, STYLE_WARNING);
+            return 0;
+        case PRIVILEGE_REFUSED:
+        default:
+            ShowMessage(LoadString(224), 223, 107, STYLE_WARNING);
+            return 0;
     }
 }
 

@@ -7,7 +7,7 @@
 #include "shell/state.h"
 
 namespace {
-constexpr size_t kTitleSize = 100;  // 99 characters and the zero
+constexpr size_t kTitleSize = 100;   // 99 characters and the zero
 constexpr uint16_t kHereText = 203;  // "--Hier--"
 }  // namespace
 

@@ -38,58 +38,58 @@ void ShowDetails(WinHandle window) {
 void DispatchCommand(WinHandle window, uint16_t commandId) {
     const LogKindRoutines& kind = *kindRoutines;
     switch (commandId) {
-    case 3:  // clear the log
-        if (ShowMessage(LoadString(205), 206, 130, STYLE_YESNO) == MBID_YES)
-            PostMsg(window, UM_RESETVIEW, OP_CLEAR);
-        break;
-    case 4:  // print
-        RunProgramDialog(window, kPrintDialogId, PRINTPROC);
-        FocusRecordView();
-        break;
-    case 5:  // save to file
-        FILEPROC(window);
-        FocusRecordView();
-        break;
-    case 7:  // details
-        ShowDetails(window);
-        break;
-    case 9:  // sort
-        RunProgramDialog(window, kind.sortDialogId, kind.sortProc);
-        FocusRecordView();
-        break;
-    case 10:  // refresh (F5)
-        PostMsg(window, UM_RESETVIEW, OP_READ);
-        break;
-    case 12:  // select server
-        RunProgramDialog(window, kServerDialogId, SERVDLGPROC);
-        InvalidateWindow(window);
-        if (LogKind == LOGKIND_ERROR) FocusRecordView();
-        break;
-    case 13:  // maximum log size
-        RunProgramDialog(window, kind.logSizeDialogId, LOGSIZEPROC);
-        FocusRecordView();
-        break;
-    case 15:  // help for help
-        if (helpInstance) HelpShowHelpForHelp(helpInstance);
-        break;
-    case 16:  // extended help (F1): the frame's row of the help table
-        if (helpInstance) HelpShowExtended(helpInstance, kind.resourceId);
-        break;
-    case 17:  // keys help
-        if (helpInstance) HelpShowKeys(helpInstance);
-        break;
-    case 18:  // help index
-        if (helpInstance) HelpShowIndex(helpInstance);
-        break;
-    case 19:  // product information
-        RunProgramDialog(window, kind.aboutDialogId, ABOUTDLGPROC);
-        FocusRecordView();
-        break;
-    case 20:  // exit (F3)
-        SendMsg(window, MSG_CLOSE);
-        break;
-    default:  // Esc (21) and anything else: nothing
-        break;
+        case 3:  // clear the log
+            if (ShowMessage(LoadString(205), 206, 130, STYLE_YESNO) == MBID_YES)
+                PostMsg(window, UM_RESETVIEW, OP_CLEAR);
+            break;
+        case 4:  // print
+            RunProgramDialog(window, kPrintDialogId, PRINTPROC);
+            FocusRecordView();
+            break;
+        case 5:  // save to file
+            FILEPROC(window);
+            FocusRecordView();
+            break;
+        case 7:  // details
+            ShowDetails(window);
+            break;
+        case 9:  // sort
+            RunProgramDialog(window, kind.sortDialogId, kind.sortProc);
+            FocusRecordView();
+            break;
+        case 10:  // refresh (F5)
+            PostMsg(window, UM_RESETVIEW, OP_READ);
+            break;
+        case 12:  // select server
+            RunProgramDialog(window, kServerDialogId, SERVDLGPROC);
+            InvalidateWindow(window);
+            if (LogKind == LOGKIND_ERROR) FocusRecordView();
+            break;
+        case 13:  // maximum log size
+            RunProgramDialog(window, kind.logSizeDialogId, LOGSIZEPROC);
+            FocusRecordView();
+            break;
+        case 15:  // help for help
+            if (helpInstance) HelpShowHelpForHelp(helpInstance);
+            break;
+        case 16:  // extended help (F1): the frame's row of the help table
+            if (helpInstance) HelpShowExtended(helpInstance, kind.resourceId);
+            break;
+        case 17:  // keys help
+            if (helpInstance) HelpShowKeys(helpInstance);
+            break;
+        case 18:  // help index
+            if (helpInstance) HelpShowIndex(helpInstance);
+            break;
+        case 19:  // product information
+            RunProgramDialog(window, kind.aboutDialogId, ABOUTDLGPROC);
+            FocusRecordView();
+            break;
+        case 20:  // exit (F3)
+            SendMsg(window, MSG_CLOSE);
+            break;
+        default:  // Esc (21) and anything else: nothing
+            break;
     }
 }
 

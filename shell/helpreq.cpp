@@ -76,16 +76,16 @@ void ShowHelpPanel(uint16_t panel) {
 
 MsgResult ABOUTDLGPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {
     switch (msg) {
-    case MSG_INITDIALOG:
-        CentreDialog(dialog);
-        return 0;
-    case MSG_COMMAND:
-        DismissDialog(dialog, 1);
-        return 0;
-    case MSG_CLOSE:
-        DismissDialog(dialog, 0);
-        return 0;
-    default:
-        return DefaultDialogProc(dialog, msg, p1, p2);
+        case MSG_INITDIALOG:
+            CentreDialog(dialog);
+            return 0;
+        case MSG_COMMAND:
+            DismissDialog(dialog, 1);
+            return 0;
+        case MSG_CLOSE:
+            DismissDialog(dialog, 0);
+            return 0;
+        default:
+            return DefaultDialogProc(dialog, msg, p1, p2);
     }
 }

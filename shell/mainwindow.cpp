@@ -24,18 +24,18 @@ void CreateTheRecordView(WinHandle window) {
 void SetMenuState(uint16_t pullDown) {
     const bool enable = !readState.logEmpty;
     switch (pullDown) {
-    case 2:
-        SetMenuItemEnabled(4, enable);
-        SetMenuItemEnabled(5, enable);
-        break;
-    case 6:
-        SetMenuItemEnabled(7, enable);
-        break;
-    case 8:
-        SetMenuItemEnabled(9, enable);
-        break;
-    default:
-        break;
+        case 2:
+            SetMenuItemEnabled(4, enable);
+            SetMenuItemEnabled(5, enable);
+            break;
+        case 6:
+            SetMenuItemEnabled(7, enable);
+            break;
+        case 8:
+            SetMenuItemEnabled(9, enable);
+            break;
+        default:
+            break;
     }
 }
 
@@ -144,51 +144,51 @@ void AbandonPass() {
 
 MsgResult CLIENTWNDPROC(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2) {
     switch (msg) {
-    case MSG_CREATE:
-        mainWindow = window;
-        menuBar = FrameMenuBar(ParentOf(window));
-        return DefaultWindowProc(window, msg, p1, p2);
-    case UM_CREATEVIEW:
-        CreateTheRecordView(window);
-        return 0;
-    case MSG_SIZE:
-        if (recordView)
-            SetWindowRect(recordView, WinRect{0, 0, static_cast<int32_t>(p1), static_cast<int32_t>(p2)});
-        return DefaultWindowProc(window, msg, p1, p2);
-    case MSG_COMMAND:
-        DispatchCommand(window, static_cast<uint16_t>(p1 & 0xFFFF));
-        return 1;
-    case MSG_CONTROL:
-        if (((p1 >> 16) & 0xFFFF) == NOTIFY_RECORD_ENTER) {
-            SendMsg(window, MSG_COMMAND, 7, CMDSRC_OTHER);
+        case MSG_CREATE:
+            mainWindow = window;
+            menuBar = FrameMenuBar(ParentOf(window));
+            return DefaultWindowProc(window, msg, p1, p2);
+        case UM_CREATEVIEW:
+            CreateTheRecordView(window);
+            return 0;
+        case MSG_SIZE:
+            if (recordView)
+                SetWindowRect(recordView, WinRect{0, 0, static_cast<int32_t>(p1), static_cast<int32_t>(p2)});
+            return DefaultWindowProc(window, msg, p1, p2);
+        case MSG_COMMAND:
+            DispatchCommand(window, static_cast<uint16_t>(p1 & 0xFFFF));
             return 1;
-        }
-        return DefaultWindowProc(window, msg, p1, p2);
-    case MSG_MENUOPEN:
-        SetMenuState(static_cast<uint16_t>(p1 & 0xFFFF));
-        return 0;
-    case MSG_MOUSEMOVE:
-        if (LogKind == LOGKIND_AUDIT) SetPointer(progressDialog ? POINTER_WAIT : POINTER_ARROW);
-        return DefaultWindowProc(window, msg, p1, p2);
-    case MSG_CLOSE:
-        FreeRecordTexts();
-        PostMsg(window, MSG_QUIT);
-        return 0;
-    case MSG_KEYSHELP:
-        return 24;
-    case UM_READLOG:
-        StartOperation(static_cast<uint16_t>(p1 & 0xFFFF));
-        return 1;
-    case UM_READMORE:
-        EndOfBlock();
-        return 1;
-    case UM_READDONE:
-        EndOfPass(p1);
-        return 1;
-    case UM_RESETVIEW:
-        ResetView(p1);
-        return 0;
-    default:
-        return DefaultWindowProc(window, msg, p1, p2);
+        case MSG_CONTROL:
+            if (((p1 >> 16) & 0xFFFF) == NOTIFY_RECORD_ENTER) {
+                SendMsg(window, MSG_COMMAND, 7, CMDSRC_OTHER);
+                return 1;
+            }
+            return DefaultWindowProc(window, msg, p1, p2);
+        case MSG_MENUOPEN:
+            SetMenuState(static_cast<uint16_t>(p1 & 0xFFFF));
+            return 0;
+        case MSG_MOUSEMOVE:
+            if (LogKind == LOGKIND_AUDIT) SetPointer(progressDialog ? POINTER_WAIT : POINTER_ARROW);
+            return DefaultWindowProc(window, msg, p1, p2);
+        case MSG_CLOSE:
+            FreeRecordTexts();
+            PostMsg(window, MSG_QUIT);
+            return 0;
+        case MSG_KEYSHELP:
+            return 24;
+        case UM_READLOG:
+            StartOperation(static_cast<uint16_t>(p1 & 0xFFFF));
+            return 1;
+        case UM_READMORE:
+            EndOfBlock();
+            return 1;
+        case UM_READDONE:
+            EndOfPass(p1);
+            return 1;
+        case UM_RESETVIEW:
+            ResetView(p1);
+            return 0;
+        default:
+            return DefaultWindowProc(window, msg, p1, p2);
     }
 }

@@ -13,23 +13,23 @@ std::string errorText;
 uint16_t errorHelpId = 0;
 
 namespace {
-constexpr size_t kTitleSize = 60;        // 59 characters and the zero
-constexpr size_t kErrorTextSize = 256;   // 255 characters and the zero
+constexpr size_t kTitleSize = 60;       // 59 characters and the zero
+constexpr size_t kErrorTextSize = 256;  // 255 characters and the zero
 constexpr uint16_t kEmptyTitleId = 236;
 
 uint32_t BoxStyle(MessageStyle style) {
     switch (style) {
-    case STYLE_YESNO:
-        return MB_YESNOHELP | MB_ICON_WARNING | MB_MOVEABLE;
-    case STYLE_NOTE:
-        return MB_OKHELP | MB_ICON_INFORMATION | MB_MOVEABLE;
-    case STYLE_ERROR:
-        return MB_OKHELP | MB_ICON_ERROR | MB_MOVEABLE;
-    case STYLE_PLAIN_WARNING:
-        return MB_OK | MB_ICON_WARNING | MB_MOVEABLE;
-    case STYLE_WARNING:
-    default:
-        return MB_OKHELP | MB_ICON_WARNING | MB_MOVEABLE;
+        case STYLE_YESNO:
+            return MB_YESNOHELP | MB_ICON_WARNING | MB_MOVEABLE;
+        case STYLE_NOTE:
+            return MB_OKHELP | MB_ICON_INFORMATION | MB_MOVEABLE;
+        case STYLE_ERROR:
+            return MB_OKHELP | MB_ICON_ERROR | MB_MOVEABLE;
+        case STYLE_PLAIN_WARNING:
+            return MB_OK | MB_ICON_WARNING | MB_MOVEABLE;
+        case STYLE_WARNING:
+        default:
+            return MB_OKHELP | MB_ICON_WARNING | MB_MOVEABLE;
     }
 }
 

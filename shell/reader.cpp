@@ -84,48 +84,48 @@ void EndReaderThread(uint16_t operation, uint16_t result, uint32_t bytesAvailabl
     PostMsg(mainWindow, UM_READDONE, static_cast<MsgParam>(operation) | static_cast<MsgParam>(result) << 16);
 }
 
-uint16_t PerformLogOperation(uint16_t operation, const std::string& server, LogReadFn read,
-                             LogClearFn clear, uint32_t& bytesAvailable) {
+uint16_t PerformLogOperation(uint16_t operation, const std::string& server, LogReadFn read, LogClearFn clear,
+                             uint32_t& bytesAvailable) {
     const char* target = server.c_str();
     bytesAvailable = 0;
     uint32_t bytesRead = 0;
     uint16_t result = 0;
     switch (operation) {
-    case OP_CLEAR:
-        readState.logEmpty = true;
-        return clear(target, nullptr);
-    case OP_READ:
-        readState.readHandle = kLogReadStart;
-        readState.entryCount = 0;
-        readState.progressCount = 0;
-        readState.firstBlock = true;
-        readState.bytesRead = 0;
-        std::free(readState.readBuffer);  // a pass that was abandoned
-        readState.readBuffer = static_cast<uint8_t*>(std::calloc(kReadBufferSize, 1));
-        readState.requestSize = kRequestSize;
-        if (!readState.readBuffer) return ERR_NOT_ENOUGH_MEMORY;
-        result = read(target, readState.readHandle, 0, 0, readState.readBuffer, readState.requestSize,
-                      bytesRead, bytesAvailable);
-        bytesRead = std::min<uint32_t>(bytesRead, readState.requestSize);
-        readState.bytesRead = bytesRead;
-        if (result == 0 || result == NERR_LOG_DAMAGED) {
-            readState.logEmpty = bytesRead == 0 && bytesAvailable == 0;
-            if (bytesRead == 0 && !readState.logEmpty) result = NERR_LOG_DAMAGED;
+        case OP_CLEAR:
+            readState.logEmpty = true;
+            return clear(target, nullptr);
+        case OP_READ:
+            readState.readHandle = kLogReadStart;
+            readState.entryCount = 0;
+            readState.progressCount = 0;
+            readState.firstBlock = true;
+            readState.bytesRead = 0;
+            std::free(readState.readBuffer);  // a pass that was abandoned
+            readState.readBuffer = static_cast<uint8_t*>(std::calloc(kReadBufferSize, 1));
+            readState.requestSize = kRequestSize;
+            if (!readState.readBuffer) return ERR_NOT_ENOUGH_MEMORY;
+            result = read(target, readState.readHandle, 0, 0, readState.readBuffer, readState.requestSize,
+                          bytesRead, bytesAvailable);
+            bytesRead = std::min<uint32_t>(bytesRead, readState.requestSize);
+            readState.bytesRead = bytesRead;
+            if (result == 0 || result == NERR_LOG_DAMAGED) {
+                readState.logEmpty = bytesRead == 0 && bytesAvailable == 0;
+                if (bytesRead == 0 && !readState.logEmpty) result = NERR_LOG_DAMAGED;
+                ZeroAfter(bytesRead);
+            }
+            return result;
+        case OP_READNEXT:
+            readState.firstBlock = false;
+            if (!readState.readBuffer) return ERR_NOT_ENOUGH_MEMORY;
+            result = read(target, readState.readHandle, 0, 0, readState.readBuffer, readState.requestSize,
+                          bytesRead, bytesAvailable);
+            bytesRead = std::min<uint32_t>(bytesRead, readState.requestSize);
+            readState.bytesRead = bytesRead;
+            if (bytesRead == 0) result = NERR_LOG_DAMAGED;
+            if (result == NERR_LOG_CHANGED) result = 0;
             ZeroAfter(bytesRead);
-        }
-        return result;
-    case OP_READNEXT:
-        readState.firstBlock = false;
-        if (!readState.readBuffer) return ERR_NOT_ENOUGH_MEMORY;
-        result = read(target, readState.readHandle, 0, 0, readState.readBuffer, readState.requestSize,
-                      bytesRead, bytesAvailable);
-        bytesRead = std::min<uint32_t>(bytesRead, readState.requestSize);
-        readState.bytesRead = bytesRead;
-        if (bytesRead == 0) result = NERR_LOG_DAMAGED;
-        if (result == NERR_LOG_CHANGED) result = 0;
-        ZeroAfter(bytesRead);
-        return result;
-    default:
-        return 0;
+            return result;
+        default:
+            return 0;
     }
 }

@@ -13,8 +13,7 @@ constexpr uint32_t kMinX = 6, kEndX = 400, kMinWidth = 431;
 constexpr uint32_t kMinY = 6, kEndY = 500, kMinHeight = 216;
 
 uint32_t GetLittle32(const uint8_t* bytes) {
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-           uint32_t(bytes[3]) << 24;
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
 void PutLittle32(uint8_t* bytes, uint32_t value) {

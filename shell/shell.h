@@ -65,12 +65,11 @@ void EndReaderThread(uint16_t operation, uint16_t result, uint32_t bytesAvailabl
 // The network operation of a reader thread with the rules both kinds share:
 // OP_READ starts a pass (read state reset, buffer allocated, first block read),
 // OP_READNEXT reads the next block, OP_CLEAR clears the log. Returns the result code.
-using LogReadFn = uint16_t (*)(const char* target, LogReadHandle& handle, uint32_t offset,
-                               uint32_t flags, void* buffer, uint32_t size, uint32_t& bytesRead,
-                               uint32_t& bytesAvailable);
+using LogReadFn = uint16_t (*)(const char* target, LogReadHandle& handle, uint32_t offset, uint32_t flags,
+                               void* buffer, uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable);
 using LogClearFn = uint16_t (*)(const char* target, const char* backupFile);
-uint16_t PerformLogOperation(uint16_t operation, const std::string& server, LogReadFn read,
-                             LogClearFn clear, uint32_t& bytesAvailable);
+uint16_t PerformLogOperation(uint16_t operation, const std::string& server, LogReadFn read, LogClearFn clear,
+                             uint32_t& bytesAvailable);
 
 // Commands, message boxes, help.
 void DispatchCommand(WinHandle window, uint16_t commandId);

@@ -57,8 +57,8 @@ int StartViewer(int argc, char** argv) {
 
     CheckRequester();
 
-    ViewerGeometry geometry = DefaultGeometry(QuerySystemValue(SV_SCREEN_WIDTH),
-                                              QuerySystemValue(SV_SCREEN_HEIGHT));
+    ViewerGeometry geometry =
+        DefaultGeometry(QuerySystemValue(SV_SCREEN_WIDTH), QuerySystemValue(SV_SCREEN_HEIGHT));
     // Composed once: later changes of productRoot do not move the file.
     settingsPath = ComposeSettingsPath(productRoot, kind.settingsFileName);
     uint8_t savedMode = sortMode;
@@ -68,9 +68,9 @@ int StartViewer(int argc, char** argv) {
         currentComparator = kind.comparatorForSortMode(sortMode);
     }
 
-    SetWindowRect(frameWindow, WinRect{static_cast<int32_t>(geometry.x), static_cast<int32_t>(geometry.y),
-                                       static_cast<int32_t>(geometry.width),
-                                       static_cast<int32_t>(geometry.height)});
+    SetWindowRect(frameWindow,
+                  WinRect{static_cast<int32_t>(geometry.x), static_cast<int32_t>(geometry.y),
+                          static_cast<int32_t>(geometry.width), static_cast<int32_t>(geometry.height)});
     ShowWindow(frameWindow, true);
     ActivateWindow(frameWindow);
 
@@ -95,9 +95,10 @@ int StartViewer(int argc, char** argv) {
     RunMessageLoop();
 
     const WinRect frame = QueryWindowRect(frameWindow);
-    WriteSettingsFile(settingsPath, sortMode,
-                      ViewerGeometry{static_cast<uint32_t>(frame.x), static_cast<uint32_t>(frame.y),
-                                     static_cast<uint32_t>(frame.width), static_cast<uint32_t>(frame.height)});
+    WriteSettingsFile(
+        settingsPath, sortMode,
+        ViewerGeometry{static_cast<uint32_t>(frame.x), static_cast<uint32_t>(frame.y),
+                       static_cast<uint32_t>(frame.width), static_cast<uint32_t>(frame.height)});
     SetHardErrors(true);
     return TakeDown();
 }

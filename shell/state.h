@@ -46,7 +46,7 @@ struct ReadState {
     bool firstBlock = false;
     bool logEmpty = false;
     PointerKind savedPointer = POINTER_ARROW;
-    uint32_t bytesRead = 0;      // bytes of readBuffer filled by the last read
+    uint32_t bytesRead = 0;  // bytes of readBuffer filled by the last read
 };
 
 // Start block of one reader thread, on the starting window thread's stack;
@@ -61,8 +61,8 @@ struct LogKindRoutines {
     int32_t logKind = 0;
     uint8_t defaultSortMode = 0;
     RecordComparator (*comparatorForSortMode)(uint8_t sortMode) = nullptr;  // unknown -> default
-    ThreadEntry readThread = nullptr;                 // AuditReadThread / ErrorReadThread
-    uint16_t (*decodeBlock)() = nullptr;              // decodes readState.readBuffer into the view
+    ThreadEntry readThread = nullptr;     // AuditReadThread / ErrorReadThread
+    uint16_t (*decodeBlock)() = nullptr;  // decodes readState.readBuffer into the view
     uint16_t (*setColumns)(bool hasEntries) = nullptr;
     uint16_t (*writeListing)(const char* fileName) = nullptr;
     WindowProc detailsProc = nullptr;
@@ -70,16 +70,16 @@ struct LogKindRoutines {
     WindowProc sortProc = nullptr;
     uint16_t sortDialogId = 0;
     // Per-program constants.
-    uint16_t resourceId = 0;          // menu bar, accelerators, icon, frame help id
-    uint16_t titlePatternId = 0;      // 351 / 281
-    uint16_t plainTitleId = 0;        // 352 / 282
+    uint16_t resourceId = 0;            // menu bar, accelerators, icon, frame help id
+    uint16_t titlePatternId = 0;        // 351 / 281
+    uint16_t plainTitleId = 0;          // 352 / 282
     uint16_t wrongParameterTextId = 0;  // 353 / 283
     uint16_t wrongParameterHelpId = 0;  // 101 / 100
-    uint16_t logSizeDialogId = 0;     // 10042 / 10041
-    uint16_t aboutDialogId = 0;       // 10091 / 10090
-    const char* windowClass = "";     // "cvtrailwin" / "cvfaultwin"
+    uint16_t logSizeDialogId = 0;       // 10042 / 10041
+    uint16_t aboutDialogId = 0;         // 10091 / 10090
+    const char* windowClass = "";       // "cvtrailwin" / "cvfaultwin"
     const char* settingsFileName = "";  // "\\NWSPROG\\CVTRAIL.INI" / "\\NWSPROG\\CVFAULT.INI"
-    bool requesterWaitLoop = false;   // trailview only
+    bool requesterWaitLoop = false;     // trailview only
 };
 
 extern int32_t LogKind;

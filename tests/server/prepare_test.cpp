@@ -75,7 +75,8 @@ protected:
         titlePattern = LoadString(kind.titlePatternId);
     }
     // This station WS1 with its server and peer services and the user's privilege (-1: no entry).
-    void LocalStation(const std::string& server, const std::string& peer, int privilege, bool started = true) {
+    void LocalStation(const std::string& server, const std::string& peer, int privilege,
+                      bool started = true) {
         FixtureStation station{"WS1", server, peer, {}, ""};
         if (privilege >= 0) station.users["ADMIN"] = privilege;
         domain.AddStation(station);
@@ -122,14 +123,11 @@ TEST_F(PrepareTest, StationServicesAndLocalPrivilege) {
         bool serverStarted, administrator;
     };
     const Case cases[] = {
-        {"absent", "absent", 2, false, true},    // no section: privilege still looked at
-        {"stopped", "absent", 2, false, true},
-        {"started", "absent", 2, true, true},
-        {"started", "absent", 1, true, false},
-        {"started", "absent", 0, true, false},
+        {"absent", "absent", 2, false, true},  // no section: privilege still looked at
+        {"stopped", "absent", 2, false, true},  {"started", "absent", 2, true, true},
+        {"started", "absent", 1, true, false},  {"started", "absent", 0, true, false},
         {"started", "absent", -1, true, false},  // no user entry: no box
-        {"starting", "absent", 2, true, true},
-        {"absent", "started", 2, true, true},
+        {"starting", "absent", 2, true, true},  {"absent", "started", 2, true, true},
         {"stopped", "stopped", 2, false, true},
     };
     for (const Case& c : cases) {
@@ -209,7 +207,9 @@ TEST_F(PrepareTest, SwitchAcceptedChangesServerAndTitle) {
     EXPECT_EQ(SwitchToServer(requestedServer), 1);
     EXPECT_EQ(selectedServer, "\\\\SRV1");
     EXPECT_EQ(requestedServer, "");
-    const std::string title = "Corvid Pr\x81" "fprotokolldienstprogramm f\x81r \\\\SRV1";
+    const std::string title =
+        "Corvid Pr\x81"
+        "fprotokolldienstprogramm f\x81r \\\\SRV1";
     EXPECT_EQ(WindowText(frameWindow), title);
     EXPECT_EQ(TaskListTitle(taskListEntry), title);
     EXPECT_TRUE(shownBoxes.empty());

@@ -150,8 +150,6 @@ TEST_F(CommandTest, HelpCommandsWithoutHelpDoNothing) {
     EXPECT_TRUE(shownBoxes.empty());
 }
 
-TEST_F(CommandTest, KeysHelpPanelIs24) {
-    EXPECT_EQ(SendMsg(mainWindow, MSG_KEYSHELP), 24u);
-}
+TEST_F(CommandTest, KeysHelpPanelIs24) { EXPECT_EQ(SendMsg(mainWindow, MSG_KEYSHELP), 24u); }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -41,8 +40,8 @@ inline void WriteTextFile(const std::string& path, const std::string& text) {
 
 // One station of a fixture domain: its services and user entries.
 struct FixtureStation {
-    std::string name;              // computer name in capitals
-    std::string server = "absent"; // absent, stopped, starting, started
+    std::string name;               // computer name in capitals
+    std::string server = "absent";  // absent, stopped, starting, started
     std::string peer = "absent";
     std::map<std::string, int> users;  // user name -> privilege 0, 1, 2
     std::string comment;
@@ -60,7 +59,8 @@ struct FixtureDomain {
         std::string text = "[station]\ncomment = " + station.comment +
                            "\nmaxerrorlog = 64\nmaxauditlog = 64\n[services]\nserver = " + station.server +
                            "\npeer = " + station.peer + "\n[users]\n";
-        for (const auto& [user, privilege] : station.users) text += user + " = " + std::to_string(privilege) + "\n";
+        for (const auto& [user, privilege] : station.users)
+            text += user + " = " + std::to_string(privilege) + "\n";
         WriteTextFile(domainDir + "/" + station.name + "/station.conf", text);
     }
 
@@ -71,10 +71,12 @@ struct FixtureDomain {
         std::filesystem::create_directories(domainDir);
         std::string text = "[requester]\nstarted = " + std::string(started ? "yes" : "no") +
                            "\ncomputername = " + computerName + "\nusername = " + user +
-                           "\nproductroot = " + productRoot + "\ndomain = " + domainDir + "\ncodepage = 437\n";
+                           "\nproductroot = " + productRoot + "\ndomain = " + domainDir +
+                           "\ncodepage = 437\n";
         if (!drives.empty()) {
             text += "[drives]\n";
-            for (const auto& [letter, directory] : drives) text += std::string(1, letter) + " = " + directory + "\n";
+            for (const auto& [letter, directory] : drives)
+                text += std::string(1, letter) + " = " + directory + "\n";
         }
         WriteTextFile(confPath, text);
         setenv("CORVID_REQUESTER_CONF", confPath.c_str(), 1);

@@ -38,7 +38,8 @@ protected:
         StartHelp();
     }
     void ExpectHelpItems(bool enabled) {
-        for (uint16_t item = 15; item <= 18; ++item) EXPECT_EQ(MenuItemEnabled(menuBar, item), enabled) << item;
+        for (uint16_t item = 15; item <= 18; ++item)
+            EXPECT_EQ(MenuItemEnabled(menuBar, item), enabled) << item;
     }
 };
 

@@ -23,7 +23,8 @@ protected:
         LogKind = LOGKIND_AUDIT;
         WriteTextFile(dir.path + "/KRN001.MSG",
                       "CORVID-MSG 1 UTF-8\n8:\nNicht genug Speicher\nfür diese Operation.\n"
-                      "9:\n" + std::string(300, 'x') + "\n");
+                      "9:\n" +
+                          std::string(300, 'x') + "\n");
         WriteTextFile(dir.path + "/NWS.MSG", "CORVID-MSG 1 UTF-8\n2106:\nDies ist kein Server.\n");
         SetMessageFileDirectory(dir.path);
     }
@@ -90,10 +91,8 @@ TEST_F(ErrorTextTest, MessageBoxStylesAndEmptyTitle) {
         uint32_t boxStyle;
     };
     const Case cases[] = {
-        {STYLE_YESNO, MB_YESNOHELP | MB_ICON_WARNING},
-        {STYLE_NOTE, MB_OKHELP | MB_ICON_INFORMATION},
-        {STYLE_WARNING, MB_OKHELP | MB_ICON_WARNING},
-        {STYLE_ERROR, MB_OKHELP | MB_ICON_ERROR},
+        {STYLE_YESNO, MB_YESNOHELP | MB_ICON_WARNING},  {STYLE_NOTE, MB_OKHELP | MB_ICON_INFORMATION},
+        {STYLE_WARNING, MB_OKHELP | MB_ICON_WARNING},   {STYLE_ERROR, MB_OKHELP | MB_ICON_ERROR},
         {STYLE_PLAIN_WARNING, MB_OK | MB_ICON_WARNING},
     };
     for (const Case& c : cases) {

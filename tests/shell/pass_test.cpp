@@ -43,7 +43,8 @@ protected:
         EXPECT_TRUE(IsWindowVisible(recordView));
         RecordHeader* first = ViewStore()->First();
         ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first->emphasis & (EMPHASIS_SELECTED | EMPHASIS_CURSORED), EMPHASIS_SELECTED | EMPHASIS_CURSORED);
+        EXPECT_EQ(first->emphasis & (EMPHASIS_SELECTED | EMPHASIS_CURSORED),
+                  EMPHASIS_SELECTED | EMPHASIS_CURSORED);
         EXPECT_EQ(ViewStore()->FirstWithEmphasis(EMPHASIS_SELECTED), first);
     }
     size_t BoxesWithCode(uint16_t code) {
@@ -58,8 +59,8 @@ TEST_F(PassTest, OneBlockPassIsOneThreadAndEndsSorted) {
     testKind.reads = {{0, 25, 0}};
     RunOperation(OP_READ);
     EXPECT_EQ(testKind.servers.size(), 1u);
-    EXPECT_EQ(testKind.events, (std::vector<std::string>{kDecodeReading, Count(10), Count(20), Count(25),
-                                                         kSortSorting}));
+    EXPECT_EQ(testKind.events,
+              (std::vector<std::string>{kDecodeReading, Count(10), Count(20), Count(25), kSortSorting}));
     ExpectPassEnded();
     ExpectViewShowsSorted(Descending(25));
     EXPECT_TRUE(shownBoxes.empty());
@@ -76,8 +77,8 @@ TEST_F(PassTest, ThreeBlockPassShowsProgressTextsInOrder) {
     RunOperation(OP_READ);
     EXPECT_EQ(testKind.servers.size(), 3u);
     EXPECT_EQ(testKind.events,
-              (std::vector<std::string>{kDecodeReading, Count(10), Count(15), kDecodeReading, Count(20), Count(30),
-                                        Count(30), kDecodeReading, Count(35), kSortSorting}));
+              (std::vector<std::string>{kDecodeReading, Count(10), Count(15), kDecodeReading, Count(20),
+                                        Count(30), Count(30), kDecodeReading, Count(35), kSortSorting}));
     ExpectPassEnded();
     ExpectViewShowsSorted(Descending(35));
     EXPECT_EQ(openedDialogs, std::vector<uint16_t>{10140});  // one progress dialog for the pass

@@ -2,7 +2,6 @@
 // platform, ended by the window layer's auto-close as a user would end them:
 // the settings file they leave behind.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -39,9 +38,10 @@ protected:
 
     // Runs a program until the auto-close ends it; returns its exit status.
     int Run(const std::string& program, const std::string& arguments = "") {
-        const std::string command = "cd '" + domain.dir.path + "' && env HOME='" + home + "' XDG_CONFIG_HOME='" +
-                                    home + "/.config' XDG_DATA_HOME='" + home + "/.local/share' " +
-                                    "XDG_RUNTIME_DIR='" + home + "' CORVID_REQUESTER_CONF='" + domain.confPath +
+        const std::string command = "cd '" + domain.dir.path + "' && env HOME='" + home +
+                                    "' XDG_CONFIG_HOME='" + home + "/.config' XDG_DATA_HOME='" + home +
+                                    "/.local/share' " + "XDG_RUNTIME_DIR='" + home +
+                                    "' CORVID_REQUESTER_CONF='" + domain.confPath +
                                     "' QT_QPA_PLATFORM=offscreen CORVID_AUTOCLOSE_MS=700 timeout 60 '" +
                                     CORVID_BIN_DIR + "/" + program + "' " + arguments + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());

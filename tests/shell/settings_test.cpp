@@ -150,7 +150,8 @@ TEST_F(SettingsFileTest, WrittenValuesReadBack) {
 
 TEST(SettingsPathTest, ProductRootAndProgramFile) {
     EXPECT_EQ(ComposeSettingsPath("", "\\NWSPROG\\CVTRAIL.INI"), "\\NWSPROG\\CVTRAIL.INI");
-    EXPECT_EQ(ComposeSettingsPath("C:\\NWSROOT", "\\NWSPROG\\CVFAULT.INI"), "C:\\NWSROOT\\NWSPROG\\CVFAULT.INI");
+    EXPECT_EQ(ComposeSettingsPath("C:\\NWSROOT", "\\NWSPROG\\CVFAULT.INI"),
+              "C:\\NWSROOT\\NWSPROG\\CVFAULT.INI");
     // 123 characters fit; one more and the path is not used.
     const std::string name = "\\NWSPROG\\CVTRAIL.INI";
     EXPECT_EQ(ComposeSettingsPath(std::string(123 - name.size(), 'r'), name.c_str()).size(), 123u);

@@ -20,8 +20,8 @@ constexpr uint32_t kEntrySize = 8;
 
 void Log(const std::string& event) { testKind.events.push_back(event); }
 
-uint16_t ScriptedReadFn(const char* target, LogReadHandle& handle, uint32_t offset, uint32_t flags, void* buffer,
-                        uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable) {
+uint16_t ScriptedReadFn(const char* target, LogReadHandle& handle, uint32_t offset, uint32_t flags,
+                        void* buffer, uint32_t size, uint32_t& bytesRead, uint32_t& bytesAvailable) {
     // A read over the network takes a while.
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     bytesRead = 0;
@@ -58,7 +58,8 @@ void TestReadThread(void* startBlock) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     uint32_t available = 0;
-    const uint16_t result = PerformLogOperation(operation, server, ScriptedReadFn, ScriptedClearFn, available);
+    const uint16_t result =
+        PerformLogOperation(operation, server, ScriptedReadFn, ScriptedClearFn, available);
     EndReaderThread(operation, result, available);
 }
 
@@ -227,7 +228,8 @@ void CreateTestViewer(const LogKindRoutines* kind) {
     viewSettings = RecordViewSettings{};
     titlePattern = LoadString(kind->titlePatternId);
     RegisterFrameResources(FrameResources{kind->resourceId, FindMenuBar(kind->resourceId),
-                                          FindAcceleratorTable(kind->resourceId), FindIconXpm(kind->resourceId)});
+                                          FindAcceleratorTable(kind->resourceId),
+                                          FindIconXpm(kind->resourceId)});
     FrameSpec spec;
     spec.title = "test";
     spec.resourceId = kind->resourceId;

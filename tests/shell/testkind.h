@@ -28,12 +28,12 @@ struct TestKindState {
     size_t readsDone = 0;
     int clears = 0;
     uint16_t clearResult = 0;
-    uint16_t decodeResult = 0;      // returned by the decoder after it made its records
-    uint16_t setColumnsResult = 0;  // 8: the set-up fails to allocate
-    uint32_t nextValue = 1;         // value of the next entry a read delivers
-    std::vector<std::string> events;  // decoder, status texts and sort, in order
-    std::vector<std::string> servers; // target names the reader threads used
-    MsgParam detailsParam = 0;        // creation parameter the details dialog got
+    uint16_t decodeResult = 0;         // returned by the decoder after it made its records
+    uint16_t setColumnsResult = 0;     // 8: the set-up fails to allocate
+    uint32_t nextValue = 1;            // value of the next entry a read delivers
+    std::vector<std::string> events;   // decoder, status texts and sort, in order
+    std::vector<std::string> servers;  // target names the reader threads used
+    MsgParam detailsParam = 0;         // creation parameter the details dialog got
 };
 extern TestKindState testKind;
 
