@@ -47,7 +47,7 @@ int CompareBy(const RecordHeader* first, const RecordHeader* second, void*) {
     const AuditRecord* a = AsAuditRecord(first);
     const AuditRecord* b = AsAuditRecord(second);
     if constexpr (byUser) {
-        if (const int order = CompareFolded(a->userIdText, b->userIdText)) return order;
+        if (const int order = CompareFolded(a->userId, b->userId)) return order;
     }
     if constexpr (byEvent) {
         if (const int order = CompareFolded(a->eventText, b->eventText)) return order;

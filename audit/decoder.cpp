@@ -8,6 +8,7 @@
 #include "audit/entry.h"
 #include "audit/pass.h"
 #include "audit/texts.h"
+#include "audit/textutil.h"
 #include "platform/base/base.h"
 #include "shell/state.h"
 
@@ -43,16 +44,9 @@ uint32_t CountEntries(const uint8_t* block, uint32_t size, bool& damaged) {
     return count;
 }
 
-// Copies `text` into a field of `capacity` characters, cut at a character boundary.
-void CopyField(char* field, size_t capacity, const char* text) {
-    size_t at = 0;
-    while (text[at]) {
-        const size_t length = CharLength(text + at);
-        if (at + length > capacity) break;
-        at += length;
-    }
-    std::memcpy(field, text, at);
-    field[at] = '\0';
+// The pooled copy of a name cut to `capacity` characters at a character boundary.
+const char* PoolName(const char* text, size_t capacity) {
+    return PoolAuditName(std::string_view(text, CutAtCharacter(text, capacity)));
 }
 
 void ShowCount() {
@@ -60,12 +54,10 @@ void ShowCount() {
 }
 
 // Fills the record of one entry and describes it.
-uint16_t FillRecord(AuditRecord* record, const AuditEntry& entry, const char* noName) {
-    record->userId = record->userIdText;
-    record->workstation = record->workstationText;
-    CopyField(record->userIdText, kUserIdCapacity, noName);
-    CopyField(record->workstationText, kWorkstationCapacity, noName);
-
+uint16_t FillRecord(AuditRecord* record, const AuditEntry& entry, const char* noUser,
+                    const char* noWorkstation) {
+    record->userId = noUser;
+    record->workstation = noWorkstation;
     record->timeStamp = entry.Time();
     if (!BreakDownAuditTime(record->timeStamp, record->logDate, record->logTime)) {
         record->logDate = RecordDate{1, 1, 80};
@@ -77,9 +69,9 @@ uint16_t FillRecord(AuditRecord* record, const AuditEntry& entry, const char* no
         const AuditTypeLayout layout = AuditLayoutOf(record->eventType);
         const char* user = entry.Text(layout.user);
         const char* workstation = entry.Text(layout.workstation);
-        if (user && *user) CopyField(record->userIdText, kUserIdCapacity, user);
-        if (workstation && *workstation)
-            CopyField(record->workstationText, kWorkstationCapacity, workstation);
+        if (user && *user) record->userId = PoolName(user, kUserIdCapacity);
+        if (workstation && *workstation) record->workstation = PoolName(workstation, kWorkstationCapacity);
+        if (!record->userId || !record->workstation) return ERR_NOT_ENOUGH_MEMORY;
     }
     return DescribeAuditEntry(record, entry.bytes, entry.length);
 }
@@ -132,12 +124,20 @@ uint16_t DecodeAuditBlock() {
         record = AsAuditRecord(first);
     }
 
-    const char* noName = CurrentAuditTexts().noName.c_str();
+    // "***" for the entries that name no user or workstation, as each field takes it.
+    const char* noUser = nullptr;
+    const char* noWorkstation = nullptr;
+    if (count > 0) {
+        const std::string& stars = CurrentAuditTexts().noName;
+        noUser = PoolName(stars.c_str(), kUserIdCapacity);
+        noWorkstation = PoolName(stars.c_str(), kWorkstationCapacity);
+        if (!noUser || !noWorkstation) return ERR_NOT_ENOUGH_MEMORY;
+    }
     uint32_t offset = 0;
     for (uint32_t i = 0; i < count && record; ++i) {
         if (++readState.progressCount % kShowCountEvery == 0) ShowCount();
         const AuditEntry entry{block + offset, LengthAt(block, size, offset)};
-        if (FillRecord(record, entry, noName) != 0) return ERR_NOT_ENOUGH_MEMORY;
+        if (FillRecord(record, entry, noUser, noWorkstation) != 0) return ERR_NOT_ENOUGH_MEMORY;
         offset += entry.length;
         record = AsAuditRecord(record->header.next);
     }

@@ -11,6 +11,7 @@
 #include "audit/entry.h"
 #include "audit/pass.h"
 #include "audit/texts.h"
+#include "audit/textutil.h"
 #include "platform/base/base.h"
 #include "services/msglookup.h"
 #include "shell/shell.h"
@@ -93,7 +94,7 @@ const char* InsertionText(const AuditEntry& entry, uint16_t type, const AuditRec
     switch (type) {
         case 2:
         case 3:
-            return record.userIdText;
+            return record.userId;
         case 4:
         case 5:
         case 6:
@@ -121,7 +122,7 @@ const char* InsertionText(const AuditEntry& entry, uint16_t type, const AuditRec
 void AppendBounded(char* buffer, size_t size, const char* text) {
     size_t at = std::strlen(buffer);
     while (*text) {
-        const size_t length = CharLength(text);
+        const size_t length = CharBytes(text);
         if (at + length + 1 > size) break;
         std::memcpy(buffer + at, text, length);
         at += length;
@@ -209,16 +210,14 @@ uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entryBytes, uint
         AppendDuration(record, duration.data(), duration.size());
         AppendBounded(buffer, kDescriptionRoom, duration.data());
     }
-    JoinMessageLines(buffer);
-    SqueezeBlanks(buffer);
+    CleanMessageText(buffer);
 
     record->description = nullptr;
     const size_t length = std::strlen(buffer);
     if (length >= 2) {
-        RecordStore* store = ViewStore();
-        record->description = store ? store->CopyText(std::string_view(buffer, length)) : nullptr;
+        record->description = PoolAuditText(std::string_view(buffer, length));
         if (!record->description) return ERR_NOT_ENOUGH_MEMORY;
     }
-    NoteAuditStart(record, length >= 2 ? length : 0);
+    NoteAuditStart(record);
     return 0;
 }

@@ -2,8 +2,9 @@
 // with the latest earlier start event of the same user ID in read order. The
 // pass keeps the latest start record per user ID and kind, so each pairing
 // costs one hash lookup however long the log is.
+#include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -12,10 +13,9 @@
 #include "audit/audit.h"
 #include "audit/pass.h"
 #include "audit/texts.h"
+#include "audit/textutil.h"
 #include "platform/base/base.h"
 #include "shell/state.h"
-
-AuditRecord* auditFirstNewRecord = nullptr;
 
 namespace {
 enum StartKind : int {
@@ -60,23 +60,18 @@ StartKind EndedKindOf(uint16_t type) {
     }
 }
 
-struct StartSlot {
-    AuditRecord* record = nullptr;
-    size_t room = 0;
-};
-
 struct TextHash {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
-using StartIndex = std::unordered_map<std::string, StartSlot, TextHash, std::equal_to<>>;
+using StartIndex = std::unordered_map<std::string, AuditRecord*, TextHash, std::equal_to<>>;
 std::array<StartIndex, KIND_COUNT> latestStart;
 
 // First place of `needle` in `text` at a character boundary, or null.
 char* FindAtCharacter(char* text, std::string_view needle) {
     if (needle.empty()) return text;
     const size_t length = std::strlen(text);
-    for (size_t at = 0; at < length; at += CharLength(text + at)) {
+    for (size_t at = 0; at < length; at += CharBytes(text + at)) {
         if (length - at < needle.size()) break;
         if (std::memcmp(text + at, needle.data(), needle.size()) == 0) return text + at;
     }
@@ -85,44 +80,41 @@ char* FindAtCharacter(char* text, std::string_view needle) {
 
 // Puts the duration text into the start record's description: it replaces a
 // duration that an earlier ending left there, else it is appended.
-void SetStartDuration(StartSlot& slot, std::string_view durationText, std::string_view prefix) {
-    AuditRecord* start = slot.record;
-    size_t keep = 0;
-    if (start->description) {
-        const char* at = FindAtCharacter(start->description, prefix);
-        keep = at ? static_cast<size_t>(at - start->description) : std::strlen(start->description);
-    }
-    const size_t length = keep + durationText.size();
-    if (start->description && length <= slot.room) {
-        std::memcpy(start->description + keep, durationText.data(), durationText.size());
-        start->description[length] = '\0';
-        return;
-    }
-    RecordStore* store = ViewStore();
-    char* text = store ? static_cast<char*>(store->AllocText(length + 1)) : nullptr;
-    if (text) {
-        if (keep) std::memcpy(text, start->description, keep);
-        std::memcpy(text + keep, durationText.data(), durationText.size());
-        text[length] = '\0';
-    }
-    start->description = text;
-    slot.room = text ? length : 0;
+void SetStartDuration(AuditRecord* start, std::string_view durationText, std::string_view prefix) {
+    std::string text = start->description ? start->description : "";
+    if (char* at = FindAtCharacter(text.data(), prefix)) text.resize(static_cast<size_t>(at - text.data()));
+    text.append(durationText);
+    start->description = PoolAuditText(text);
+}
+// Appends `value` in decimal with at least `digits` digits, leading zeros first.
+void AppendDigits(std::string& text, uint32_t value, size_t digits) {
+    char number[16];
+    const auto end = std::to_chars(number, number + sizeof number, value).ptr;
+    const auto length = static_cast<size_t>(end - number);
+    if (length < digits) text.append(digits - length, '0');
+    text.append(number, length);
+}
+
+// Copies `text` into `buffer` of `size` bytes, cut where it would not fit.
+void CopyCut(char* buffer, size_t size, std::string_view text) {
+    const size_t length = std::min(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
 }
 }  // namespace
 
-void ResetAuditPass() {
+void ForgetAuditStarts() {
     for (StartIndex& index : latestStart) index.clear();
-    auditFirstNewRecord = nullptr;
 }
 
-void NoteAuditStart(AuditRecord* record, size_t room) {
+void NoteAuditStart(AuditRecord* record) {
     const StartKind kind = StartKindOf(record->eventType);
-    if (kind == KIND_NONE) return;
+    if (kind == KIND_NONE || !record->userId) return;
     StartIndex& index = latestStart[kind];
-    const std::string_view user(record->userIdText);
+    const std::string_view user(record->userId);
     auto found = index.find(user);
-    if (found == index.end()) found = index.emplace(std::string(user), StartSlot{}).first;
-    found->second = StartSlot{record, room};
+    if (found == index.end()) found = index.emplace(std::string(user), nullptr).first;
+    found->second = record;
 }
 
 void AppendDuration(AuditRecord* record, char* buffer, size_t size) {
@@ -132,21 +124,27 @@ void AppendDuration(AuditRecord* record, char* buffer, size_t size) {
     if (kind == KIND_NONE) return;
     const AuditTexts& texts = CurrentAuditTexts();
 
-    StartSlot* slot = nullptr;
+    AuditRecord* start = nullptr;
     StartIndex& index = latestStart[kind];
-    if (auto found = index.find(std::string_view(record->userIdText)); found != index.end())
-        slot = &found->second;
+    if (auto found = index.find(std::string_view(record->userId ? record->userId : "")); found != index.end())
+        start = found->second;
 
     // Whole hours, minutes and seconds elapsed; a difference that does not fit
     // a signed 32-bit time value cannot be shown.
-    const bool known = slot && record->timeStamp >= slot->record->timeStamp &&
-                       record->timeStamp - slot->record->timeStamp < 0x80000000u;
+    const bool known =
+        start && record->timeStamp >= start->timeStamp && record->timeStamp - start->timeStamp < 0x80000000u;
     if (known) {
-        const uint32_t seconds = record->timeStamp - slot->record->timeStamp;
-        std::snprintf(buffer, size, "%s%.5u:%.2u:%.2u", texts.durationPrefix.c_str(), seconds / 3600,
-                      seconds % 3600 / 60, seconds % 60);
+        const uint32_t seconds = record->timeStamp - start->timeStamp;
+        // "%.5d:%.2d:%.2d": hours with at least five digits, minutes and seconds with two.
+        std::string text = texts.durationPrefix;
+        AppendDigits(text, seconds / 3600, 5);
+        text += ':';
+        AppendDigits(text, seconds % 3600 / 60, 2);
+        text += ':';
+        AppendDigits(text, seconds % 60, 2);
+        CopyCut(buffer, size, text);
     } else {
-        std::snprintf(buffer, size, "%s", texts.unknownDuration.c_str());
+        CopyCut(buffer, size, texts.unknownDuration);
     }
-    if (slot) SetStartDuration(*slot, buffer, texts.durationPrefix);
+    if (start) SetStartDuration(start, buffer, texts.durationPrefix);
 }

@@ -20,42 +20,32 @@ struct AuditTypeLayout {
     int8_t bits = -1;        // permission bits (7, 8, 18) or status bits (11)
 };
 
+// The fields of types 0-19; 20 and above have none that is read.
+inline constexpr AuditTypeLayout kAuditLayouts[20] = {
+    {.code = 0},                                                             // 0
+    {.workstation = 0, .user = 2, .code = 4},                                // 1
+    {.workstation = 0, .user = 2, .code = 4},                                // 2
+    {.workstation = 0, .user = 2},                                           // 3
+    {.workstation = 0, .user = 2, .object = 4},                              // 4
+    {.workstation = 0, .user = 2, .object = 4, .code = 8},                   // 5
+    {.workstation = 0, .user = 2, .object = 4, .code = 6},                   // 6
+    {.workstation = 0, .user = 2, .object = 4, .bits = 6},                   // 7
+    {.workstation = 0, .user = 2, .object = 4, .bits = 6},                   // 8
+    {.workstation = 0, .user = 2, .object = 6, .code = 12},                  // 9
+    {.workstation = 0, .user = 2},                                           // 10
+    {.workstation = 0, .user = 2, .object = 4, .bits = 6},                   // 11
+    {.workstation = 0, .user = 2, .object = 4, .code = 6},                   // 12
+    {.workstation = 0, .user = 2, .object = 4, .code = 6, .secondCode = 8},  // 13
+    {.workstation = 0, .user = 2, .code = 4},                                // 14
+    {.workstation = 0, .user = 2},                                           // 15
+    {.workstation = 0, .user = 2, .code = 4},                                // 16
+    {.workstation = 0, .user = 2, .code = 6},                                // 17
+    {.workstation = 0, .user = 2, .object = 4, .bits = 6},                   // 18
+    {.workstation = 0, .user = 2, .object = 4, .code = 6},                   // 19
+};
+
 constexpr AuditTypeLayout AuditLayoutOf(uint16_t type) {
-    switch (type) {
-        case 0:
-            return {.code = 0};
-        case 1:
-        case 2:
-            return {.workstation = 0, .user = 2, .code = 4};
-        case 3:
-        case 10:
-        case 15:
-            return {.workstation = 0, .user = 2};
-        case 4:
-            return {.workstation = 0, .user = 2, .object = 4};
-        case 5:
-            return {.workstation = 0, .user = 2, .object = 4, .code = 8};
-        case 6:
-        case 12:
-        case 19:
-            return {.workstation = 0, .user = 2, .object = 4, .code = 6};
-        case 7:
-        case 8:
-        case 11:
-        case 18:
-            return {.workstation = 0, .user = 2, .object = 4, .bits = 6};
-        case 9:
-            return {.workstation = 0, .user = 2, .object = 6, .code = 12};
-        case 13:
-            return {.workstation = 0, .user = 2, .object = 4, .code = 6, .secondCode = 8};
-        case 14:
-        case 16:
-            return {.workstation = 0, .user = 2, .code = 4};
-        case 17:
-            return {.workstation = 0, .user = 2, .code = 6};
-        default:
-            return {};  // 20 and above: nothing is read
-    }
+    return type < 20 ? kAuditLayouts[type] : AuditTypeLayout{};
 }
 
 // One entry of a block whose length has been checked against the block.

@@ -1,14 +1,22 @@
-// What the decoder of a pass keeps between entries and blocks (window thread only).
+// What the decoder keeps for the pass it decodes (window thread only).
 #pragma once
 
-#include <cstddef>
+#include <string_view>
 
 #include "audit/record.h"
 
 // The record SetAuditColumns left for the decoder to fill first, or null.
 extern AuditRecord* auditFirstNewRecord;
 
-// Remembers a start record (logon, connection, file use) as the latest of its
-// user ID and kind; `room` is how many characters its description may grow to
-// in place (0 when the text may be shared with other records).
-void NoteAuditStart(AuditRecord* record, size_t room);
+// The copy of `text` kept once for the pass in the view's arena (user IDs,
+// workstation names, descriptions); null when memory runs out.
+const char* PoolAuditText(std::string_view text);
+// The same for user IDs and workstation names, kept apart from the many
+// descriptions so that looking them up stays quick.
+const char* PoolAuditName(std::string_view text);
+
+// Remembers a start record (logon, connection, file use, network logon) as
+// the latest of its user ID and kind.
+void NoteAuditStart(AuditRecord* record);
+// Forgets the start records of the pass.
+void ForgetAuditStarts();

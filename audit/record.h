@@ -1,5 +1,7 @@
 // One row of trailview's record view: the view's record header followed by
-// the fields of one audit entry.
+// the fields of one audit entry. Every text lies in the record store's arena
+// and is kept once per pass: records with the same user ID, workstation,
+// event or description point to the same text.
 #pragma once
 
 #include <cstddef>
@@ -7,21 +9,19 @@
 
 #include "platform/window/recordstore.h"
 
-constexpr size_t kUserIdCapacity = 20;       // characters of userIdText, without the zero
-constexpr size_t kWorkstationCapacity = 16;  // characters of workstationText, without the zero
+constexpr size_t kUserIdCapacity = 20;       // characters of a user ID, without the zero
+constexpr size_t kWorkstationCapacity = 16;  // characters of a workstation name, without the zero
 
 struct AuditRecord {
     RecordHeader header;
-    const char* userId;       // always userIdText of this record
-    const char* workstation;  // always workstationText of this record
-    const char* eventText;    // event name, kept once; null when shorter than 2 characters
-    char* description;        // in the store's arena; null when shorter than 2 characters
+    const char* userId;       // at most 20 characters; "***" when the entry names no user
+    const char* workstation;  // at most 16 characters; "***" when the entry names no workstation
+    const char* eventText;    // event name; null when shorter than 2 characters
+    const char* description;  // null when shorter than 2 characters
     RecordDate logDate;       // of timeStamp, universal time; 1.1.80 when it cannot be broken down
     RecordTime logTime;
     uint32_t timeStamp;  // seconds since 1970 as read
     uint16_t eventType;
-    char userIdText[kUserIdCapacity + 1];            // "***" when the entry names no user
-    char workstationText[kWorkstationCapacity + 1];  // "***" when the entry names no workstation
 };
 
 inline const AuditRecord* AsAuditRecord(const RecordHeader* record) {

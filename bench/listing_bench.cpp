@@ -53,10 +53,11 @@ void FillAudit(RecordStore& store) {
     uint32_t i = 0;
     for (RecordHeader* header = first; header; header = header->next, ++i) {
         AuditRecord& record = *AsAuditRecord(header);
-        std::snprintf(record.userIdText, sizeof record.userIdText, "USER%05u", i % 5000);
-        std::snprintf(record.workstationText, sizeof record.workstationText, "WKS%04u", i % 700);
-        record.userId = record.userIdText;
-        record.workstation = record.workstationText;
+        char name[24];
+        std::snprintf(name, sizeof name, "USER%05u", i % 5000);
+        record.userId = store.CopyText(name);
+        std::snprintf(name, sizeof name, "WKS%04u", i % 700);
+        record.workstation = store.CopyText(name);
         record.eventText = events[i % 3];
         char description[160];
         std::snprintf(description, sizeof description,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -47,16 +48,16 @@ public:
     Entry& Object(const std::string& text) { return Text(type_ == 9 ? 6 : 4, text); }
 
     std::vector<uint8_t> Bytes() const {
-        std::vector<uint8_t> bytes(12, 0);
         const size_t length = 12 + kWords + texts_.size();
+        std::vector<uint8_t> bytes(length, 0);
         bytes[0] = static_cast<uint8_t>(length);
         bytes[1] = static_cast<uint8_t>(length >> 8);
         for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(time_ >> (8 * i));
         bytes[8] = static_cast<uint8_t>(type_);
         bytes[9] = static_cast<uint8_t>(type_ >> 8);
         bytes[10] = 12;
-        bytes.insert(bytes.end(), words_, words_ + kWords);
-        bytes.insert(bytes.end(), texts_.begin(), texts_.end());
+        std::memcpy(bytes.data() + 12, words_, kWords);
+        if (!texts_.empty()) std::memcpy(bytes.data() + 12 + kWords, texts_.data(), texts_.size());
         return bytes;
     }
 

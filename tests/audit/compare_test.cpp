@@ -27,8 +27,7 @@ protected:
         RecordHeader* header = first;
         for (const Row& row : rows) {
             AuditRecord& record = *AsAuditRecord(header);
-            std::snprintf(record.userIdText, sizeof record.userIdText, "%s", row.user);
-            record.userId = record.userIdText;
+            record.userId = store_.CopyText(row.user);
             record.eventText = row.event ? store_.CopyText(row.event) : nullptr;
             record.timeStamp = row.time;
             header = header->next;

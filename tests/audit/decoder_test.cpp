@@ -19,7 +19,7 @@ TEST_F(DecoderTest, BlocksAppendRecordsInReadOrder) {
     EXPECT_EQ(5u, readState.progressCount);
     const char* users[] = {"A", "B", "C", "D", "E"};
     for (uint32_t i = 0; i < 5; ++i) {
-        EXPECT_STREQ(users[i], Record(i)->userIdText);
+        EXPECT_STREQ(users[i], Record(i)->userId);
         EXPECT_EQ(10u * (i + 1), Record(i)->timeStamp);
         EXPECT_EQ(1, Record(i)->eventType);
     }
@@ -96,7 +96,7 @@ TEST_F(DecoderTest, DamagedEntriesEndTheBlockAfterTheGoodOnes) {
         EXPECT_EQ(NERR_LOG_DAMAGED, Decode(block));
         ASSERT_EQ(2u, Count());
         EXPECT_EQ(2u, readState.entryCount);
-        EXPECT_STREQ("B", Record(1)->userIdText);
+        EXPECT_STREQ("B", Record(1)->userId);
         EXPECT_EQ(Message(4941), Text(Record(1)->description));
     }
 }
@@ -113,8 +113,8 @@ TEST_F(DecoderTest, TheTypeDataAlwaysBeginsAtTwelve) {
     std::vector<uint8_t> bytes = Logon(10, "SMITH").Bytes();
     bytes[10] = 40;
     ASSERT_EQ(0, Decode(bytes));
-    EXPECT_STREQ("SMITH", Record(0)->userIdText);
-    EXPECT_STREQ("WS01", Record(0)->workstationText);
+    EXPECT_STREQ("SMITH", Record(0)->userId);
+    EXPECT_STREQ("WS01", Record(0)->workstation);
 }
 
 TEST_F(DecoderTest, WordsBeyondAShortEntryAreAbsent) {
@@ -125,7 +125,7 @@ TEST_F(DecoderTest, WordsBeyondAShortEntryAreAbsent) {
     block.insert(block.end(), close.begin(), close.end());
     ASSERT_EQ(0, Decode(block));
     ASSERT_EQ(2u, Count());
-    EXPECT_STREQ("***", Record(0)->userIdText);
+    EXPECT_STREQ("***", Record(0)->userId);
     EXPECT_EQ("***:  Unbekannte Dauer.", Text(Record(0)->description));
     EXPECT_EQ(":  Unbekannte Dauer.", Text(Record(1)->description));
 }

@@ -134,25 +134,28 @@ TEST_F(DescribeTest, AccessTextsWithoutObject) {
 }
 
 TEST_F(DescribeTest, MissingUserAndWorkstationShowStars) {
-    EXPECT_STREQ("***", One(Entry(0, 1).Word(0, 0)).userIdText);
-    EXPECT_STREQ("***", One(Entry(0, 1)).workstationText);
+    EXPECT_STREQ("***", One(Entry(0, 1).Word(0, 0)).userId);
+    EXPECT_STREQ("***", One(Entry(0, 1)).workstation);
     const AuditRecord& unknown = One(Entry(25, 1).Names("WS01", "SMITH"));
-    EXPECT_STREQ("***", unknown.userIdText);
-    EXPECT_STREQ("***", unknown.workstationText);
+    EXPECT_STREQ("***", unknown.userId);
+    EXPECT_STREQ("***", unknown.workstation);
     const AuditRecord& noUser = One(Entry(3, 1).Names("WS01", ""));
-    EXPECT_STREQ("***", noUser.userIdText);
-    EXPECT_STREQ("WS01", noUser.workstationText);
+    EXPECT_STREQ("***", noUser.userId);
+    EXPECT_STREQ("WS01", noUser.workstation);
     const AuditRecord& emptyUser = One(Entry(3, 1).Text(0, "").Text(2, ""));
-    EXPECT_STREQ("***", emptyUser.userIdText);
-    EXPECT_STREQ("***", emptyUser.workstationText);
-    EXPECT_EQ(emptyUser.userIdText, emptyUser.userId);
-    EXPECT_EQ(emptyUser.workstationText, emptyUser.workstation);
+    EXPECT_STREQ("***", emptyUser.userId);
+    EXPECT_STREQ("***", emptyUser.workstation);
+    // Equal names are kept once.
+    EXPECT_EQ(emptyUser.userId, emptyUser.workstation);
+    ASSERT_EQ(0, Decode({Entry(3, 1).Names("WS01", "SMITH"), Entry(4, 2).Names("WS01", "SMITH")}));
+    EXPECT_EQ(Record(1)->userId, Record(2)->userId);
+    EXPECT_EQ(Record(1)->workstation, Record(2)->workstation);
 }
 
 TEST_F(DescribeTest, LongNamesAreCutToTheirFields) {
     const AuditRecord& record = One(Entry(3, 1).Names("STATION-MIT-LANGEM-NAMEN", "BENUTZER-MIT-LANGEM-NAMEN"));
-    EXPECT_STREQ("BENUTZER-MIT-LANGEM-", record.userIdText);
-    EXPECT_STREQ("STATION-MIT-LANG", record.workstationText);
+    EXPECT_STREQ("BENUTZER-MIT-LANGEM-", record.userId);
+    EXPECT_STREQ("STATION-MIT-LANG", record.workstation);
     // The message takes the user ID as the record holds it.
     EXPECT_EQ(Message(4978, "BENUTZER-MIT-LANGEM-"), Text(record.description));
 }

@@ -134,7 +134,7 @@ TEST_F(PassTest, ClearEmptiesTheLogAndShowsTheEmptyForm) {
     WriteLog(Block({Entry(3, 100).Names("WS01", "SMITH")}));
     Run(OP_READ);
     ASSERT_EQ(1u, ViewStore()->Count());
-    EXPECT_STREQ("SMITH", Record(0)->userIdText);
+    EXPECT_STREQ("SMITH", Record(0)->userId);
     SendMsg(mainWindow, UM_RESETVIEW, OP_CLEAR);
     Settle();
     EXPECT_TRUE(boxes.empty());
@@ -156,7 +156,7 @@ TEST_F(PassTest, ADamagedLogShowsTheEntriesBeforeTheDamage) {
     ASSERT_EQ(1u, boxes.size());
     EXPECT_NE(std::string::npos, boxes[0].text.find("2379"));
     ASSERT_EQ(2u, ViewStore()->Count());
-    EXPECT_STREQ("SMITH", Record(0)->userIdText);
+    EXPECT_STREQ("SMITH", Record(0)->userId);
     EXPECT_TRUE(IsWindowVisible(recordView));
 }
 

@@ -66,10 +66,9 @@ public:
         RecordHeader* header = first;
         for (const AuditFixture& fixture : fixtures) {
             AuditRecord& record = *AsAuditRecord(header);
-            std::strncpy(record.userIdText, fixture.userId, kUserIdCapacity);
-            std::strncpy(record.workstationText, fixture.workstation, kWorkstationCapacity);
-            record.userId = record.userIdText;
-            record.workstation = record.workstationText;
+            record.userId = store_->CopyText(std::string_view(fixture.userId).substr(0, kUserIdCapacity));
+            record.workstation =
+                store_->CopyText(std::string_view(fixture.workstation).substr(0, kWorkstationCapacity));
             record.eventText = fixture.eventText ? store_->CopyText(fixture.eventText) : nullptr;
             record.description =
                 fixture.description.empty() ? nullptr : store_->CopyText(fixture.description);

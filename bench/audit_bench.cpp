@@ -1,0 +1,171 @@
+// trailview over the largest audit log a server keeps (65,535 KB, written by
+// mkdomain for BIGSERVER): every block read through the network service and
+// decoded with all texts and durations, and the view sorted in each of the
+// eight orders. Reports the decoding time apart from the reads, and the
+// process's peak memory against the log's size.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "audit/audit.h"
+#include "platform/msgfile/msgfile.h"
+#include "shell/shell.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr uint32_t kBigEntries = 1540000;  // about 65,500 KB of mkdomain's entries
+const char* const kServer = "\\\\BIGSERVER";
+
+struct Domain {
+    std::string dir;
+    uint64_t logBytes = 0;
+    Domain() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "audit-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        dir = pattern;
+        // A separate process writes the domain, so that its memory does not count here.
+        const std::string command = std::string(CORVID_BIN_DIR) + "/mkdomain " + dir +
+                                    " --audit-entries 10 --error-entries 10 --big-entries " +
+                                    std::to_string(kBigEntries) + " > /dev/null";
+        if (std::system(command.c_str()) != 0) std::abort();
+        setenv("CORVID_REQUESTER_CONF", (dir + "/requester.conf").c_str(), 1);
+        SetMessageFileDirectory(std::string(CORVID_BIN_DIR) + "/../share/corvid");
+        logBytes = std::filesystem::file_size(dir + "/BIGSERVER/audit.log");
+    }
+    ~Domain() {
+        std::error_code error;
+        std::filesystem::remove_all(dir, error);
+    }
+};
+
+Domain& TheDomain() {
+    static Domain domain;
+    return domain;
+}
+
+// Peak resident memory of the process in bytes, and its reset.
+uint64_t PeakResident() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+    }
+    return 0;
+}
+void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+struct PassTimes {
+    double read = 0, decode = 0;
+    uint16_t result = 0;
+};
+
+// One read pass as the main window runs it, into `store`; decoding is optional.
+PassTimes ReadPass(RecordStore& store, bool decode) {
+    using Clock = std::chrono::steady_clock;
+    PassTimes times;
+    detachedStore = &store;
+    readState = ReadState{};
+    uint16_t operation = OP_READ;
+    while (true) {
+        uint32_t available = 0;
+        const auto start = Clock::now();
+        uint16_t result = PerformLogOperation(operation, kServer, NetAuditRead, NetAuditClear, available);
+        const auto read = Clock::now();
+        times.read += std::chrono::duration<double>(read - start).count();
+        const bool more = result == 0 && available != 0;
+        if ((more || result == 0 || result == NERR_LOG_DAMAGED) && !readState.logEmpty && decode) {
+            result = DecodeAuditBlock();
+            times.decode += std::chrono::duration<double>(Clock::now() - read).count();
+        }
+        if (!more || result != 0) {
+            times.result = result;
+            break;
+        }
+        operation = OP_READNEXT;
+    }
+    std::free(readState.readBuffer);
+    readState.readBuffer = nullptr;
+    detachedStore = nullptr;
+    return times;
+}
+
+void BM_ReadOnly(benchmark::State& state) {
+    Domain& domain = TheDomain();
+    for (auto _ : state) {
+        RecordStore store;
+        const PassTimes times = ReadPass(store, false);
+        if (times.result != 0) state.SkipWithError("read failed");
+    }
+    state.counters["log_MiB"] = static_cast<double>(domain.logBytes) / (1 << 20);
+}
+BENCHMARK(BM_ReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadAndDecode(benchmark::State& state) {
+    Domain& domain = TheDomain();
+    double decode = 0, read = 0, peak = 0, arena = 0, entries = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetAuditPass();
+        ResetPeakResident();
+        const double before = static_cast<double>(PeakResident());
+        state.ResumeTiming();
+        {
+            RecordStore store;
+            const PassTimes times = ReadPass(store, true);
+            if (times.result != 0) state.SkipWithError("pass failed");
+            decode += times.decode;
+            read += times.read;
+            arena = static_cast<double>(store.ArenaBytes());
+            entries = store.Count();
+            state.PauseTiming();
+            peak = static_cast<double>(PeakResident());
+            ResetAuditPass();
+        }
+        (void)before;
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["entries"] = entries;
+    state.counters["decode_s"] = decode / n;
+    state.counters["read_s"] = read / n;
+    state.counters["arena_MiB"] = arena / (1 << 20);
+    state.counters["peak_MiB"] = peak / (1 << 20);
+    state.counters["peak_per_log"] = peak / static_cast<double>(domain.logBytes);
+}
+BENCHMARK(BM_ReadAndDecode)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The decoded view the sort benchmarks share.
+RecordStore& DecodedStore() {
+    static std::unique_ptr<RecordStore> store = [] {
+        TheDomain();
+        auto made = std::make_unique<RecordStore>();
+        ResetAuditPass();
+        ReadPass(*made, true);
+        return made;
+    }();
+    return *store;
+}
+
+void BM_Sort(benchmark::State& state) {
+    const auto mode = static_cast<uint8_t>(state.range(0));
+    RecordStore& store = DecodedStore();
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.Sort(CompareAuditOldest, nullptr);  // the order of a pass: oldest first, as read
+        state.ResumeTiming();
+        store.Sort(AuditComparatorFor(mode), nullptr);
+    }
+    state.counters["entries"] = store.Count();
+}
+BENCHMARK(BM_Sort)->Arg(1)->Arg(11)->Arg(12)->Arg(13)->Arg(2)->Arg(21)->Arg(22)->Arg(23)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
