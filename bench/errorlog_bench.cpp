@@ -1,5 +1,5 @@
 // faultview's error log at the largest size a station keeps (32,767 KB), made
-// by the domain writer: read through the network service block by block as
+// by mkdomain: read through the network service block by block as
 // the reader threads do, decoded with the message texts looked up in both
 // message files, and sorted with each of the four comparison routines.
 //
@@ -24,7 +24,6 @@
 
 #include "errorlog/errorlog.h"
 #include "platform/base/base.h"
-#include "platform/netservice/domainwriter.h"
 #include "platform/window/recordstore.h"
 #include "services/msglookup.h"
 #include "services/netapi.h"
@@ -61,18 +60,29 @@ bool PrepareDomain(std::string& problem) {
     setenv("XDG_DATA_HOME", (benchHome / "data").c_str(), 1);
     const std::string dir = (benchHome / "domain").string();
 
-    // Entry sizes vary: measure a sample, then write the full log.
-    DomainOptions options;
-    options.auditEntries = 0;
-    options.bigAuditEntries = 0;
-    options.endTime = 1700000000;
-    options.errorEntries = 20000;
-    if (WriteDomain(dir, options, problem) != 0) return false;
+    // The domain is written by mkdomain in its own process, so that its memory
+    // does not count here. Entry sizes vary: measure a sample, then write the full log.
     const std::string logPath = dir + "/ADMINPC/error.log";
-    const double perEntry = static_cast<double>(std::filesystem::file_size(logPath)) / options.errorEntries;
-    options.errorEntries = static_cast<uint32_t>(kTargetLogBytes / perEntry * 0.995);
-    if (WriteDomain(dir, options, problem) != 0) return false;
+    auto makeDomain = [&dir, &problem](uint64_t entries) {
+        const std::string command =
+            std::string(CORVID_BIN_DIR) + "/mkdomain '" + dir +
+            "' --audit-entries 0 --big-entries 0 --end-time 1700000000 --error-entries " +
+            std::to_string(entries) + " >/dev/null";
+        if (std::system(command.c_str()) != 0) {
+            problem = "mkdomain failed: " + command;
+            return false;
+        }
+        return true;
+    };
+    const uint64_t sample = 20000;
+    if (!makeDomain(sample)) return false;
+    const double perEntry = static_cast<double>(std::filesystem::file_size(logPath)) / sample;
+    if (!makeDomain(static_cast<uint64_t>(kTargetLogBytes / perEntry * 0.995))) return false;
     logBytes = std::filesystem::file_size(logPath);
+    if (logBytes > kTargetLogBytes) {
+        problem = "the error log is larger than 32767 KB";
+        return false;
+    }
     setenv("CORVID_REQUESTER_CONF", (dir + "/requester.conf").c_str(), 1);
     InitDbcsTables();
     // Parse the message files before anything is timed.

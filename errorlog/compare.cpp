@@ -21,7 +21,7 @@ int CompareNames(const char* a, const char* b) {
         const unsigned char y = trailByte ? *q : FoldAtoZ(*q);
         if (x != y) return x < y ? -1 : 1;
         if (x == 0) return 0;
-        trailByte = !trailByte && IsDbcsLeadByte(x);
+        trailByte = !trailByte && x >= 0x81 && IsDbcsLeadByte(x);  // lead bytes lie above 0x80
     }
 }
 

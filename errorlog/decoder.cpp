@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "errorlog/columns.h"
 #include "errorlog/errorlog.h"
 #include "errorlog/record.h"
+#include "errorlog/textcache.h"
 #include "services/netapi.h"
 #include "shell/state.h"
 
@@ -49,50 +49,53 @@ bool ParseEntry(const uint8_t* block, uint32_t offset, uint32_t end, ParsedEntry
 struct PassTables {
     RecordStore* store = nullptr;
     size_t arenaBytes = 0;  // shrinks only when the store released its records
-    std::unordered_map<std::string_view, const char*> programs;
-    std::unordered_map<std::string, const char*> messages;
+    TextCache programs{4096};
+    TextCache messages{16384};  // bounds the table for logs of all-different texts
     std::string key;
 };
 PassTables tables;
-constexpr size_t kMaxCachedMessages = 16384;  // bounds the table for logs of all-different texts
-const char kNoText[] = "";                    // cached "no message text" (stored as null)
+const char kNoText[] = "";  // kept for "no message text" (stored as null)
 
 void ResetTablesIfStale(RecordStore& store) {
     if (readState.firstBlock || tables.store != &store || store.ArenaBytes() < tables.arenaBytes) {
         tables.store = &store;
-        tables.programs.clear();
-        tables.messages.clear();
+        tables.programs.Clear();
+        tables.messages.Clear();
     }
 }
 
 const char* ProgramName(RecordStore& store, const ParsedEntry& entry) {
     const std::string_view name(reinterpret_cast<const char*>(entry.bytes + ENTRY_PROGRAM));
-    if (auto found = tables.programs.find(name); found != tables.programs.end()) return found->second;
-    const char* copy = store.CopyText(name);
-    if (copy) tables.programs.emplace(std::string_view(copy, name.size()), copy);
+    const char* copy = nullptr;
+    if (name.empty()) return store.CopyText(name);
+    if (tables.programs.Find(name, copy)) return copy;
+    copy = store.CopyText(name);
+    if (copy) tables.programs.Add(name, copy);
     return copy;
 }
 
-// The message text of the entry: null when it cleans down to at most one
-// character. Returns false when memory runs out.
+// Message texts that clean down to at most one character are stored as null.
+bool HasText(const char* text) { return text[0] != '\0' && text[1] != '\0'; }
+
+// The message text of the entry, or null. Returns false when memory runs out.
 bool MessageText(RecordStore& store, const ParsedEntry& entry, uint16_t code, const char*& text) {
     std::string& key = tables.key;
     key.assign(reinterpret_cast<const char*>(&code), sizeof code);
     key.push_back(static_cast<char>(entry.insertionCount));
     key.append(reinterpret_cast<const char*>(entry.bytes + ENTRY_STRINGS),
                entry.insertionEnd - ENTRY_STRINGS);
-    if (auto found = tables.messages.find(key); found != tables.messages.end()) {
-        text = found->second == kNoText ? nullptr : found->second;
+    if (tables.messages.Find(key, text)) {
+        if (text == kNoText) text = nullptr;
         return true;
     }
     LookUpErrorMessage(code, entry.insertions, entry.insertionCount);
-    const size_t length = strnlen(textBuffer.data(), textBuffer.size());
     text = nullptr;
-    if (length > 1) {
-        text = store.CopyText(std::string_view(textBuffer.data(), length));
+    if (HasText(textBuffer.data())) {
+        text = store.CopyText(
+            std::string_view(textBuffer.data(), strnlen(textBuffer.data(), textBuffer.size())));
         if (!text) return false;
     }
-    if (tables.messages.size() < kMaxCachedMessages) tables.messages.emplace(key, text ? text : kNoText);
+    tables.messages.Add(key, text ? text : kNoText);
     return true;
 }
 

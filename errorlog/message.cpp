@@ -14,21 +14,25 @@ namespace {
 // message; a single blank when neither has it. The text is cleaned in place.
 void LookUpInPair(uint16_t number, const char* const* insertions, uint16_t insertionCount, char* buffer,
                   size_t bufferSize, const char* first, const char* second) {
-    std::memset(buffer, 0, bufferSize);
+    // A lookup writes a terminated text or leaves the buffer as it was, so an
+    // empty text and a zero in the last place clear it for the reader.
+    buffer[0] = '\0';
+    buffer[bufferSize - 1] = '\0';
     size_t length = 0;
     uint16_t result =
         LookUpMessage(insertions, insertionCount, buffer, bufferSize - 1, number, first, &length);
     if (result == ERR_MR_MID_NOT_FOUND) {
-        std::memset(buffer, 0, bufferSize);
+        buffer[0] = '\0';
         result = LookUpMessage(insertions, insertionCount, buffer, bufferSize - 1, number, second, &length);
         if (result == ERR_MR_MID_NOT_FOUND) {
             buffer[0] = ' ';
             buffer[1] = '\0';
         }
     }
-    buffer[bufferSize - 1] = '\0';  // the text ends after at most bufferSize - 1 characters
-    JoinMessageLines(buffer);
-    SqueezeBlanks(buffer);
+    // Most texts are one line: the cleaning routines change only texts with
+    // line ends, tabs or runs of three blanks.
+    if (std::strpbrk(buffer, "\r\n\t")) JoinMessageLines(buffer);
+    if (std::strstr(buffer, "   ")) SqueezeBlanks(buffer);
 }
 }  // namespace
 

@@ -9,20 +9,24 @@
 
 #include "platform/window/recordstore.h"
 
+// The fields of an error entry, the narrow ones first: on a 64-bit machine
+// this leaves no padding (56 bytes with the header), and a large log holds
+// hundreds of thousands of records.
 struct ErrorRecord {
     RecordHeader header;
-    uint16_t dataLength;      // number of raw data bytes
-    const char* programName;  // kept once per pass in the store's arena
-    RecordDate logDate;       // of timeStamp, universal time; 1.1.80 when it cannot be converted
-    RecordTime logTime;
-    const char* messageText;  // null when the entry has no message text
+    uint16_t dataLength;  // number of raw data bytes
     uint16_t errorCode;
-    uint32_t timeStamp;  // seconds since 1970 as read
+    RecordDate logDate;  // of timeStamp, universal time; 1.1.80 when it cannot be converted
+    RecordTime logTime;
+    uint32_t timeStamp;       // seconds since 1970 as read
+    const char* programName;  // kept once per pass in the store's arena
+    const char* messageText;  // null when the entry has no message text
     union {
         uint8_t bytes[4];     // dataLength 1 to 4: the data itself
         const uint8_t* copy;  // dataLength above 4: the arena copy
     } rawData;                // all zero when dataLength is 0
 };
+static_assert(sizeof(ErrorRecord) == sizeof(RecordHeader) + 40 || sizeof(void*) != 8);
 
 inline const ErrorRecord* AsErrorRecord(const RecordHeader* record) {
     return reinterpret_cast<const ErrorRecord*>(record);

@@ -79,6 +79,24 @@ TEST_F(FixtureMessageFiles, EqualMessagesAreKeptOnceAndDifferentOnesApart) {
     EXPECT_EQ(Text(run.Record(3).messageText), "Nur im Systemfile A.");
 }
 
+// More different messages than the table of shared texts keeps: every record
+// still gets its own text.
+TEST_F(FixtureMessageFiles, MessagesBeyondTheSharedTableAreStillRight) {
+    DecoderRun run;
+    const uint32_t total = 20000, perBlock = 800;
+    for (uint32_t first = 0; first < total; first += perBlock) {
+        std::vector<EntrySpec> specs;
+        for (uint32_t i = first; i < first + perBlock; ++i)
+            specs.push_back({.code = 3003, .strings = {std::to_string(i % 19000)}});
+        ASSERT_EQ(run.Decode(BuildBlock(specs), first == 0), 0);
+    }
+    ASSERT_EQ(run.store.Count(), total);
+    for (uint32_t i = 0; i < total; i += 7) {
+        ASSERT_EQ(Text(run.Record(i).messageText), "Nur im Systemfile " + std::to_string(i % 19000) + ".")
+            << i;
+    }
+}
+
 // ---- Message texts from our real message files
 
 TEST(DecoderRealMessages, NetworkFileThenSystemFileThenNone) {
