@@ -22,7 +22,11 @@ protected:
         Configure("", "[drives]\nD = " + (dir_ / "ddrive") + "\ne = relative/e\n");
         std::filesystem::create_directories(dir_ / "ddrive/NWSROOT");
         WriteText(dir_ / "file.txt", "old contents");
+        saved_ = std::filesystem::current_path();
     }
+    void TearDown() override { std::filesystem::current_path(saved_); }
+
+    std::filesystem::path saved_;
 };
 
 TEST_F(Files, SystemPaths) {
