@@ -1,7 +1,9 @@
 // faultview's error log at the largest size a station keeps (32,767 KB), made
 // by mkdomain: read through the network service block by block as
 // the reader threads do, decoded with the message texts looked up in both
-// message files, and sorted with each of the four comparison routines.
+// message files, and sorted with each of the four comparison routines; and
+// the whole pass through faultview's main window on the offscreen platform
+// (reader threads, progress dialog, decoding, sorting, the view shown).
 //
 // Counters: records, the log's bytes, the store's arena bytes, and the peak
 // resident memory of the process after the streaming pass relative to the
@@ -23,10 +25,16 @@
 #include <vector>
 
 #include "errorlog/errorlog.h"
+#include "output/output.h"
 #include "platform/base/base.h"
 #include "platform/window/recordstore.h"
+#include "platform/window/recordview.h"
+#include "platform/window/window.h"
+#include "resources/resources.h"
+#include "server/server.h"
 #include "services/msglookup.h"
 #include "services/netapi.h"
+#include "shell/shell.h"
 #include "shell/state.h"
 
 namespace {
@@ -264,6 +272,92 @@ BENCHMARK(BM_Sort)
     ->Arg(4)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+uint16_t WriteListing(const char* fileName) { return WriteErrorListing(fileName); }
+
+const LogKindRoutines kFaultviewKind{
+    .logKind = LOGKIND_ERROR,
+    .defaultSortMode = 4,
+    .comparatorForSortMode = ErrorComparatorFor,
+    .readThread = ErrorReadThread,
+    .decodeBlock = DecodeErrorBlock,
+    .setColumns = SetErrorColumns,
+    .writeListing = WriteListing,
+    .detailsProc = ERRVIEWPROC,
+    .detailsDialogId = 10001,
+    .sortProc = ERRSORTPROC,
+    .sortDialogId = 10021,
+    .resourceId = 1,
+    .titlePatternId = 281,
+    .plainTitleId = 282,
+    .wrongParameterTextId = 283,
+    .wrongParameterHelpId = 100,
+    .logSizeDialogId = 10041,
+    .aboutDialogId = 10090,
+    .windowClass = "cvfaultwin",
+    .settingsFileName = "\\NWSPROG\\CVFAULT.INI",
+    .requesterWaitLoop = false,
+};
+
+uint32_t boxesShown = 0;
+uint32_t CountBox(const MessageBoxRecord&) {
+    ++boxesShown;
+    return MBID_OK;
+}
+
+// faultview's main window with its record view, on the offscreen platform.
+bool CreateMainWindow() {
+    static bool created = false;
+    if (created) return true;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "errorlog_bench";
+    static char* argv[] = {name, nullptr};
+    if (!InitWindowSystem(argc, argv)) return false;
+    SetMessageBoxAnswerHook(CountBox);
+    kindRoutines = &kFaultviewKind;
+    LogKind = LOGKIND_ERROR;
+    sortMode = 4;
+    currentComparator = ErrorComparatorFor(sortMode);
+    localComputerName = "ADMINPC";
+    selectedServer = "ADMINPC";
+    RegisterFrameResources(FrameResources{1, FindMenuBar(1), FindAcceleratorTable(1), FindIconXpm(1)});
+    FrameSpec spec;
+    spec.title = "faultview";
+    spec.resourceId = 1;
+    spec.clientProc = CLIENTWNDPROC;
+    spec.className = "cvfaultwin";
+    frameWindow = CreateFrameWindow(spec, &mainWindow);
+    if (!mainWindow) return false;
+    SetWindowRect(frameWindow, WinRect{100, 100, 900, 600});
+    ShowWindow(frameWindow, true);
+    SendMsg(mainWindow, UM_CREATEVIEW);
+    ProcessPendingMessages();
+    created = recordView != nullptr;
+    return created;
+}
+
+// A refresh as F5 makes it: the view emptied, the log read, decoded, sorted and shown.
+void BM_PassThroughMainWindow(benchmark::State& state) {
+    std::string problem;
+    if (!PrepareDomain(problem)) return state.SkipWithError(problem.c_str());
+    if (!CreateMainWindow()) return state.SkipWithError("main window not created");
+    boxesShown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SendMsg(mainWindow, UM_RESETVIEW, 0);
+        ProcessPendingMessages();
+        state.ResumeTiming();
+        SendMsg(mainWindow, UM_READLOG, OP_READ);  // returns when the progress dialog has closed
+        ProcessPendingMessages();
+    }
+    const RecordStore* store = ViewStore();
+    state.counters["records"] = store ? store->Count() : 0;
+    state.counters["boxes"] = boxesShown;
+    if (!store || store->Count() == 0 || !IsWindowVisible(recordView))
+        state.SkipWithError("the view shows no log");
+}
+BENCHMARK(BM_PassThroughMainWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 struct Cleanup {
     ~Cleanup() {
