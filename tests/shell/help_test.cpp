@@ -107,15 +107,22 @@ TEST_F(HelpStartTest, WithoutLibraryItemsAreDisabledAndOneBoxShows) {
     EXPECT_EQ(shownBoxes[0].style, uint32_t{MB_OK | MB_ICON_WARNING | MB_MOVEABLE});
 }
 
-TEST_F(HelpStartTest, AboutDialogClosesOnItsButton) {
+WinRect aboutRect;
+TEST_F(HelpStartTest, AboutDialogIsCentredOverTheMainWindowAndClosesOnItsButton) {
     domain.WriteRequester("WS1", "ADMIN");
     Start();
     SetDialogOpenedHook([](WinHandle dialog, uint16_t id) {
         openedDialogs.push_back(id);
+        aboutRect = QueryWindowRect(dialog);
         SendMsg(dialog, MSG_COMMAND, 10092, CMDSRC_PUSHBUTTON);
     });
     SendMsg(mainWindow, MSG_COMMAND, 19, CMDSRC_MENU);
     EXPECT_EQ(openedDialogs, std::vector<uint16_t>{10091});
+    // The main window is the frame's client: its centre on the screen lies
+    // within the frame, a few pixels from the frame's centre at most.
+    const WinRect frame = QueryWindowRect(frameWindow);
+    EXPECT_NEAR(aboutRect.x + aboutRect.width / 2, frame.x + frame.width / 2, 2);
+    EXPECT_NEAR(aboutRect.y + aboutRect.height / 2, frame.y + frame.height / 2, 30);
 }
 
 }  // namespace
