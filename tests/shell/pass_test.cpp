@@ -28,7 +28,7 @@ std::vector<uint32_t> Descending(uint32_t from) {
     return values;
 }
 
-class PassTest : public ::testing::Test {
+class ReadPassTest : public ::testing::Test {
 protected:
     void SetUp() override { CreateTestViewer(&kTestAuditKind); }
     void TearDown() override { DestroyTestViewer(); }
@@ -55,7 +55,7 @@ protected:
     }
 };
 
-TEST_F(PassTest, OneBlockPassIsOneThreadAndEndsSorted) {
+TEST_F(ReadPassTest, OneBlockPassIsOneThreadAndEndsSorted) {
     testKind.reads = {{0, 25, 0}};
     RunOperation(OP_READ);
     EXPECT_EQ(testKind.servers.size(), 1u);
@@ -72,7 +72,7 @@ TEST_F(PassTest, OneBlockPassIsOneThreadAndEndsSorted) {
     EXPECT_EQ(settings.splitBarPosition, 200);
 }
 
-TEST_F(PassTest, ThreeBlockPassShowsProgressTextsInOrder) {
+TEST_F(ReadPassTest, ThreeBlockPassShowsProgressTextsInOrder) {
     testKind.reads = {{0, 15, 100}, {0, 15, 100}, {0, 5, 0}};
     RunOperation(OP_READ);
     EXPECT_EQ(testKind.servers.size(), 3u);
@@ -84,7 +84,7 @@ TEST_F(PassTest, ThreeBlockPassShowsProgressTextsInOrder) {
     EXPECT_EQ(openedDialogs, std::vector<uint16_t>{10140});  // one progress dialog for the pass
 }
 
-TEST_F(PassTest, ProgressCountGoesOnPast65535) {
+TEST_F(ReadPassTest, ProgressCountGoesOnPast65535) {
     // 17 blocks of 4000 entries: 68000 in all.
     for (int i = 0; i < 16; ++i) testKind.reads.push_back({0, 4000, 100});
     testKind.reads.push_back({0, 4000, 0});
@@ -96,7 +96,7 @@ TEST_F(PassTest, ProgressCountGoesOnPast65535) {
     for (const std::string& event : testKind.events) EXPECT_NE(event, Count(0)) << "the count wrapped";
 }
 
-TEST_F(PassTest, NoFurtherEntriesIsShownOnceAndTreatedAsSuccess) {
+TEST_F(ReadPassTest, NoFurtherEntriesIsShownOnceAndTreatedAsSuccess) {
     testKind.reads = {{0, 15, 100}, {0, 0, 100}};  // the continuation delivers nothing
     RunOperation(OP_READ);
     EXPECT_EQ(BoxesWithCode(2379), 1u);
@@ -105,7 +105,7 @@ TEST_F(PassTest, NoFurtherEntriesIsShownOnceAndTreatedAsSuccess) {
     ExpectViewShowsSorted(Descending(15));
 }
 
-TEST_F(PassTest, FirstReadWith2379AndEntriesShowsThem) {
+TEST_F(ReadPassTest, FirstReadWith2379AndEntriesShowsThem) {
     testKind.reads = {{2379, 12, 0}};
     RunOperation(OP_READ);
     EXPECT_EQ(BoxesWithCode(2379), 1u);
@@ -113,7 +113,7 @@ TEST_F(PassTest, FirstReadWith2379AndEntriesShowsThem) {
     ExpectViewShowsSorted(Descending(12));
 }
 
-TEST_F(PassTest, FirstReadFailureHidesAndEmptiesTheView) {
+TEST_F(ReadPassTest, FirstReadFailureHidesAndEmptiesTheView) {
     testKind.reads = {{0, 8, 0}};
     RunOperation(OP_READ);
     ASSERT_EQ(ViewStore()->Count(), 8u);
@@ -129,7 +129,7 @@ TEST_F(PassTest, FirstReadFailureHidesAndEmptiesTheView) {
     EXPECT_TRUE(ViewStore()->Columns().empty());
 }
 
-TEST_F(PassTest, DecoderFailureInTheMiddleEndsThePass) {
+TEST_F(ReadPassTest, DecoderFailureInTheMiddleEndsThePass) {
     testKind.reads = {{0, 15, 100}, {0, 15, 0}};
     testKind.decodeResult = 8;
     RunOperation(OP_READ);
@@ -140,7 +140,7 @@ TEST_F(PassTest, DecoderFailureInTheMiddleEndsThePass) {
     EXPECT_EQ(ViewStore()->Count(), 0u);
 }
 
-TEST_F(PassTest, EmptyLogShowsTheEmptyFormAndDisablesItems) {
+TEST_F(ReadPassTest, EmptyLogShowsTheEmptyFormAndDisablesItems) {
     testKind.reads = {{0, 0, 0}};
     RunOperation(OP_READ);
     EXPECT_TRUE(shownBoxes.empty());
@@ -151,7 +151,7 @@ TEST_F(PassTest, EmptyLogShowsTheEmptyFormAndDisablesItems) {
     EXPECT_EQ(RecordViewCurrentSettings(recordView).splitLastColumn, -1);
 }
 
-TEST_F(PassTest, FirstReadOfNothingWithBytesAvailableIs2379) {
+TEST_F(ReadPassTest, FirstReadOfNothingWithBytesAvailableIs2379) {
     testKind.reads = {{0, 0, 500}};
     RunOperation(OP_READ);
     EXPECT_EQ(BoxesWithCode(2379), 1u);
@@ -159,7 +159,7 @@ TEST_F(PassTest, FirstReadOfNothingWithBytesAvailableIs2379) {
     ExpectPassEnded();
 }
 
-TEST_F(PassTest, ClearShowsTheEmptyForm) {
+TEST_F(ReadPassTest, ClearShowsTheEmptyForm) {
     testKind.reads = {{0, 20, 0}};
     RunOperation(OP_READ);
     PostMsg(mainWindow, UM_RESETVIEW, OP_CLEAR);  // as the confirmed clear command does
@@ -172,7 +172,7 @@ TEST_F(PassTest, ClearShowsTheEmptyForm) {
     EXPECT_EQ(RecordViewCurrentSettings(recordView).splitLastColumn, -1);
 }
 
-TEST_F(PassTest, MenuItemsFollowLogEmpty) {
+TEST_F(ReadPassTest, MenuItemsFollowLogEmpty) {
     for (bool empty : {true, false}) {
         readState.logEmpty = empty;
         for (uint16_t pullDown : {2, 6, 8, 11, 14}) SendMsg(mainWindow, MSG_MENUOPEN, pullDown);
@@ -185,7 +185,7 @@ bool failEveryStart() { return false; }
 int startsAllowed = 0;
 bool allowCountedStarts() { return startsAllowed-- > 0; }
 
-TEST_F(PassTest, ThreadStartFailureShowsTheBoxAndNoDialog) {
+TEST_F(ReadPassTest, ThreadStartFailureShowsTheBoxAndNoDialog) {
     SetThreadStartHook(failEveryStart);
     RunOperation(OP_READ);
     ASSERT_EQ(shownBoxes.size(), 1u);
@@ -195,7 +195,7 @@ TEST_F(PassTest, ThreadStartFailureShowsTheBoxAndNoDialog) {
     EXPECT_TRUE(openedDialogs.empty());
 }
 
-TEST_F(PassTest, ThreadStartFailureOnAContinuationEndsThePass) {
+TEST_F(ReadPassTest, ThreadStartFailureOnAContinuationEndsThePass) {
     startsAllowed = 1;
     SetThreadStartHook(allowCountedStarts);
     testKind.reads = {{0, 15, 100}, {0, 15, 0}};
@@ -207,7 +207,7 @@ TEST_F(PassTest, ThreadStartFailureOnAContinuationEndsThePass) {
     EXPECT_EQ(ViewStore()->Count(), 0u);
 }
 
-TEST_F(PassTest, ReaderAddressesTheLocalStationByTheEmptyName) {
+TEST_F(ReadPassTest, ReaderAddressesTheLocalStationByTheEmptyName) {
     localComputerName = "\\\\WS1";
     selectedServer = "\\\\WS1";
     testKind.reads = {{0, 1, 0}};
@@ -231,7 +231,7 @@ int SmallestFirst(const RecordHeader* a, const RecordHeader* b, void*) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-TEST_F(PassTest, SortWaitDialogSortsAndClosesItself) {
+TEST_F(ReadPassTest, SortWaitDialogSortsAndClosesItself) {
     testKind.reads = {{0, 5, 0}};
     RunOperation(OP_READ);
     sortWaitSeen.clear();
@@ -247,7 +247,7 @@ TEST_F(PassTest, SortWaitDialogSortsAndClosesItself) {
     EXPECT_EQ(CurrentPointer(), POINTER_ARROW);
 }
 
-TEST_F(PassTest, ResetViewEmptiesAndStartsTheOperation) {
+TEST_F(ReadPassTest, ResetViewEmptiesAndStartsTheOperation) {
     testKind.reads = {{0, 7, 0}, {0, 3, 0}};
     RunOperation(OP_READ);
     PostMsg(mainWindow, UM_RESETVIEW, OP_READ);
