@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "errorlog/errorlog.h"
 #include "errorlog/record.h"
+#include "platform/base/base.h"
 #include "platform/window/recordstore.h"
 
 namespace {
@@ -97,6 +99,38 @@ TEST_F(Comparators, ResultsAreMinusOneOrOne) {
     EXPECT_EQ(CompareNewest(At(0), At(1), nullptr), 1);
     EXPECT_EQ(CompareProgramOldest(At(0), At(1), nullptr), -1);
     EXPECT_EQ(CompareProgramNewest(At(1), At(0), nullptr), 1);
+}
+
+TEST_F(Comparators, ByteAfterALeadByteIsComparedUnchanged) {
+    Fill({{"\x81"
+           "Ax",
+           1},
+          {"\x81"
+           "ax",
+           2},
+          {"\x81\x81"
+           "A",
+           3},
+          {"\x81\x81"
+           "a",
+           4}});
+    // Code page 437 has no double-byte characters: A and a are one letter.
+    EXPECT_EQ(CompareProgramOldest(At(0), At(1), nullptr), -1);  // equal names, older first
+    EXPECT_EQ(CompareProgramNewest(At(0), At(1), nullptr), 1);
+
+    errorlogtest::WriteRequesterConfig(932);
+    InitDbcsTables();
+    ASSERT_TRUE(IsDbcsLeadByte(0x81));
+    // 0x81 'A' is one character, 0x81 'a' another: the names differ whatever the times.
+    EXPECT_EQ(CompareProgramNewest(At(0), At(1), nullptr), -1);
+    EXPECT_EQ(CompareProgramNewest(At(1), At(0), nullptr), 1);
+    // 0x81 0x81 is one character; the letter after it is folded again.
+    EXPECT_EQ(CompareProgramNewest(At(2), At(3), nullptr), 1);
+    EXPECT_EQ(CompareProgramOldest(At(2), At(3), nullptr), -1);
+
+    errorlogtest::WriteRequesterConfig(437);
+    InitDbcsTables();
+    EXPECT_FALSE(IsDbcsLeadByte(0x81));
 }
 
 }  // namespace
