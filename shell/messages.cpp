@@ -33,12 +33,12 @@ uint32_t BoxStyle(MessageStyle style) {
     }
 }
 
-// Looks `code` up in a message file into `buffer`; the last byte stays zero.
+// Looks `code` up in a message file into `buffer`: at most 255 characters and the zero.
 uint16_t LookUpInto(std::array<char, kErrorTextSize>& buffer, uint16_t code, uint16_t fileNameId) {
     buffer.fill(0);
     const std::string fileName = LoadString(fileNameId);
     size_t length = 0;
-    return LookUpMessage(nullptr, 0, buffer.data(), buffer.size() - 1, code, fileName.c_str(), &length);
+    return LookUpMessage(nullptr, 0, buffer.data(), buffer.size(), code, fileName.c_str(), &length);
 }
 }  // namespace
 

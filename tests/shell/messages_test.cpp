@@ -24,7 +24,7 @@ protected:
         WriteTextFile(dir.path + "/KRN001.MSG",
                       "CORVID-MSG 1 UTF-8\n8:\nNicht genug Speicher\nfür diese Operation.\n"
                       "9:\n" +
-                          std::string(300, 'x') + "\n");
+                          std::string(256, 'x') + "\n10:\n" + std::string(255, 'y') + "\n");
         WriteTextFile(dir.path + "/NWS.MSG", "CORVID-MSG 1 UTF-8\n2106:\nDies ist kein Server.\n");
         SetMessageFileDirectory(dir.path);
     }
@@ -46,7 +46,8 @@ TEST_F(ErrorTextTest, BranchesOfTheLookup) {
         {"system file", 8, 235, 119, "Nicht genug Speicher f\x81r diese Operation."},
         {"network file only", 2106, 230, 120, "Dies ist kein Server."},
         {"neither file", 4711, 230, 117, ""},
-        {"text too long for 255 characters", 9, 230, 117, ""},
+        {"text of 255 characters fits", 10, 235, 119, std::string(255, 'y')},
+        {"text of 256 characters is too long", 9, 230, 117, ""},
     };
     for (const Case& c : cases) {
         errorText = "old";
