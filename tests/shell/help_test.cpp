@@ -2,6 +2,9 @@
 // the help menu items, and the help commands.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 
@@ -105,6 +108,37 @@ TEST_F(HelpStartTest, WithoutLibraryItemsAreDisabledAndOneBoxShows) {
     EXPECT_EQ(shownBoxes[0].title, LoadString(237));
     EXPECT_EQ(shownBoxes[0].helpId, 0);
     EXPECT_EQ(shownBoxes[0].style, uint32_t{MB_OK | MB_ICON_WARNING | MB_MOVEABLE});
+}
+
+// Presses a button of the open message box by its text.
+bool PressBoxButton(const QString& text) {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box) return false;
+    for (QPushButton* button : box->findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(HelpStartTest, HelpInAMessageBoxShowsThePanelOfItsHelpId) {
+    PlaceLibrary(domain.productRoot + "/NWSPROG");
+    domain.WriteRequester("WS1", "ADMIN");
+    Start();
+    ASSERT_NE(helpInstance, nullptr);
+    SetMessageBoxAnswerHook(nullptr);  // a real box, answered by the buttons below
+    static bool helpPressed, okPressed;
+    helpPressed = okPressed = false;
+    QTimer::singleShot(50, [] {
+        helpPressed = PressBoxButton("Hilfe");
+        QTimer::singleShot(50, [] { okPressed = PressBoxButton("OK"); });
+    });
+    EXPECT_EQ(ShowMessage(LoadString(213), 208, 124, STYLE_WARNING), uint32_t{MBID_OK});
+    EXPECT_TRUE(helpPressed);
+    EXPECT_TRUE(okPressed);
+    EXPECT_EQ(LastShownHelpPanel(helpInstance), 124);
 }
 
 WinRect aboutRect;
