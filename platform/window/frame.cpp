@@ -126,7 +126,12 @@ WinHandle CreateFrameWindow(const FrameSpec& spec, WinHandle* clientOut) {
     const auto found = Resources().find(spec.resourceId);
     if (found != Resources().end()) {
         const FrameResources& resources = found->second;
-        if (resources.iconXpm) frameWidget->setWindowIcon(QIcon(QPixmap(resources.iconXpm)));
+        if (resources.iconXpm) {
+            // The program's icon also marks its dialogs, message boxes and help window.
+            const QIcon icon(QPixmap(resources.iconXpm));
+            frameWidget->setWindowIcon(icon);
+            QApplication::setWindowIcon(icon);
+        }
         if (resources.menuBar) BuildMenuBar(frame, *resources.menuBar);
         if (resources.accelerators) InstallAccelerators(frame, *resources.accelerators);
     }
