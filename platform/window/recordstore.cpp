@@ -5,14 +5,24 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace {
 RecordStore::DateTimeFormatter g_formatter = nullptr;
 constexpr size_t kChunkBytes = 4u << 20;  // records and texts of many blocks share a chunk
+constexpr size_t kLargePage = 2u << 20;
 }  // namespace
 
 // A chunked bump allocator: everything allocated lives until Release().
+// Chunks are mapped whole and aligned to large pages, which the system is
+// asked to use: a large log fills hundreds of MiB at once, and faulting them
+// in page by page would cost more than decoding the log.
 struct RecordStore::Arena {
-    std::vector<char*> chunks;
+    struct Chunk {
+        void* mapping;
+        size_t length;
+    };
+    std::vector<Chunk> chunks;
     char* cursor = nullptr;
     size_t left = 0;
     size_t total = 0;
@@ -20,10 +30,14 @@ struct RecordStore::Arena {
     void* Take(size_t bytes) {
         bytes = (bytes + 7) & ~size_t{7};
         if (bytes > left) {
-            const size_t size = std::max(kChunkBytes, bytes);
-            char* chunk = static_cast<char*>(std::malloc(size));
-            if (!chunk) return nullptr;
-            chunks.push_back(chunk);
+            const size_t size = (std::max(kChunkBytes, bytes) + kLargePage - 1) & ~(kLargePage - 1);
+            const size_t length = size + kLargePage;  // room to align the start
+            void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapping == MAP_FAILED) return nullptr;
+            const uintptr_t at = reinterpret_cast<uintptr_t>(mapping);
+            char* chunk = reinterpret_cast<char*>((at + kLargePage - 1) & ~(kLargePage - 1));
+            madvise(chunk, size, MADV_HUGEPAGE);
+            chunks.push_back(Chunk{mapping, length});
             cursor = chunk;
             left = size;
             total += size;
@@ -34,7 +48,7 @@ struct RecordStore::Arena {
         return result;
     }
     void Release() {
-        for (char* chunk : chunks) std::free(chunk);
+        for (const Chunk& chunk : chunks) munmap(chunk.mapping, chunk.length);
         chunks.clear();
         cursor = nullptr;
         left = 0;
