@@ -81,6 +81,17 @@ bool BreakDownAuditTime(uint32_t timeStamp, RecordDate& date, RecordTime& time) 
     if (timeStamp >= kUnsplittableTime) return false;
     const uint32_t days = timeStamp / 86400;
     const uint32_t seconds = timeStamp % 86400;
+    time.hours = static_cast<uint8_t>(seconds / 3600);
+    time.minutes = static_cast<uint8_t>(seconds % 3600 / 60);
+    time.seconds = static_cast<uint8_t>(seconds % 60);
+    time.reserved = 0;
+    // Entries come in the order of their times: most share the day of the one before.
+    static uint32_t lastDays = UINT32_MAX;
+    static RecordDate lastDate{};
+    if (days == lastDays) {
+        date = lastDate;
+        return true;
+    }
     // Civil date from days since 1970-01-01 (eras of 400 years from 0000-03-01).
     const uint32_t shifted = days + 719468;
     const uint32_t era = shifted / 146097;
@@ -94,10 +105,8 @@ bool BreakDownAuditTime(uint32_t timeStamp, RecordDate& date, RecordTime& time) 
     date.day = static_cast<uint8_t>(day);
     date.month = static_cast<uint8_t>(month);
     date.year = static_cast<uint16_t>((year - 1900) % 100);
-    time.hours = static_cast<uint8_t>(seconds / 3600);
-    time.minutes = static_cast<uint8_t>(seconds % 3600 / 60);
-    time.seconds = static_cast<uint8_t>(seconds % 60);
-    time.reserved = 0;
+    lastDays = days;
+    lastDate = date;
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "audit/audit.h"
 #include "audit/entry.h"
 #include "audit/pass.h"
+#include "audit/textpool.h"
 #include "audit/texts.h"
 #include "audit/textutil.h"
 #include "platform/base/base.h"
@@ -120,15 +121,12 @@ const char* InsertionText(const AuditEntry& entry, uint16_t type, const AuditRec
 // Appends `text` to the zero-terminated text in `buffer` of `size` bytes,
 // cut at a character boundary where it would not fit.
 void AppendBounded(char* buffer, size_t size, const char* text) {
-    size_t at = std::strlen(buffer);
-    while (*text) {
-        const size_t length = CharBytes(text);
-        if (at + length + 1 > size) break;
-        std::memcpy(buffer + at, text, length);
-        at += length;
-        text += length;
-    }
-    buffer[at] = '\0';
+    const size_t at = std::strlen(buffer);
+    const size_t room = size - 1 - at;
+    size_t length = std::strlen(text);
+    if (length > room) length = CutAtCharacter(text, room);
+    std::memcpy(buffer + at, text, length);
+    buffer[at + length] = '\0';
 }
 
 void LookUpAuditMessage(uint32_t number, const char* insertion) {
@@ -165,6 +163,50 @@ void WriteAccessText(const AuditEntry& entry, uint16_t type) {
     const char* object = entry.Text(layout.object);
     if (object && *object) AppendBounded(buffer, kDescriptionRoom, object);
 }
+
+// The cleaned text of each message with its insertion, made once per pass:
+// the same message for the same object is looked up and cleaned only once.
+struct CachedMessage {
+    const char* text = nullptr;  // pooled, possibly empty
+    uint32_t length = 0;
+};
+TextTable<CachedMessage> messageCache;
+constexpr size_t kCachedInsertionMax = 512;
+
+// The message `number` with `insertion`, cleaned, as `message`: a text kept
+// for the pass (`kept`), or in textBuffer. False when memory runs out.
+bool CleanedMessage(uint32_t number, const char* insertion, std::string_view& message, bool& kept) {
+    kept = false;
+    const size_t insertionLength = insertion ? std::strlen(insertion) : 0;
+    RecordStore* store = ViewStore();
+    if (number > 0xFFFF || insertionLength > kCachedInsertionMax || !store) {
+        LookUpAuditMessage(number, insertion);
+        CleanMessageText(textBuffer.data());
+        message = textBuffer.data();
+        return true;
+    }
+    std::array<char, kCachedInsertionMax + 3> key;
+    key[0] = static_cast<char>(number & 0xFF);
+    key[1] = static_cast<char>(number >> 8);
+    key[2] = insertion ? 1 : 0;
+    if (insertionLength) std::memcpy(key.data() + 3, insertion, insertionLength);
+    bool added = false;
+    auto* entry = messageCache.FindOrAdd(*store, std::string_view(key.data(), insertionLength + 3), added);
+    if (!entry) return false;
+    if (added) {
+        LookUpAuditMessage(number, insertion);
+        CleanMessageText(textBuffer.data());
+        const std::string_view text(textBuffer.data());
+        const char* pooled = PoolAuditText(text);
+        if (!pooled) return false;
+        entry->value = CachedMessage{pooled, static_cast<uint32_t>(text.size())};
+    }
+    message = std::string_view(entry->value.text, entry->value.length);
+    kept = true;
+    return true;
+}
+
+bool IsEnding(uint16_t type) { return type == 2 || type == 5 || type == 9 || type == 15; }
 }  // namespace
 
 void PermissionLetters(uint16_t permissions, char* buffer, size_t size) {
@@ -181,41 +223,62 @@ void PermissionLetters(uint16_t permissions, char* buffer, size_t size) {
     buffer[length] = '\0';
 }
 
+void ForgetAuditMessages() { messageCache.Clear(); }
+
 uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entryBytes, uint32_t entryLength) {
     if (!record || !entryBytes || entryLength < kAuditEntryHeaderSize) return 0;
     const AuditEntry entry{entryBytes, entryLength};
     const uint16_t type = record->eventType;
 
     record->eventText = AuditEventText(type);
+    record->description = nullptr;
 
+    // The description is built in textBuffer and cleaned, unless it is a
+    // message whose cleaned text the pass already holds.
     char* buffer = textBuffer.data();
     buffer[0] = '\0';
+    uint32_t number = kNoMessage;
+    const char* insertion = nullptr;
     if (type == 7 || type == 8 || type == 18) {
         WriteAccessText(entry, type);
     } else if (type == 10 || type >= 20) {
         WriteUnknownType(type);
     } else if (type != 15) {
-        const uint32_t number = MessageNumber(entry, type);
-        const char* insertion = InsertionText(entry, type, *record);
-        if (number != kNoMessage) {
-            LookUpAuditMessage(number, insertion);
-        } else if (insertion) {
+        number = MessageNumber(entry, type);
+        insertion = InsertionText(entry, type, *record);
+        if (number == kNoMessage && insertion) {
             // A code this type does not list selects no message: the entry
             // shows what it names, and no other entry's text.
             AppendBounded(buffer, kLookupCapacity + 1, insertion);
         }
     }
-    if (type == 2 || type == 5 || type == 9 || type == 15) {
-        std::array<char, kDurationBufferSize> duration{};
-        AppendDuration(record, duration.data(), duration.size());
-        AppendBounded(buffer, kDescriptionRoom, duration.data());
-    }
-    CleanMessageText(buffer);
 
-    record->description = nullptr;
-    const size_t length = std::strlen(buffer);
-    if (length >= 2) {
-        record->description = PoolAuditText(std::string_view(buffer, length));
+    std::string_view message;
+    bool kept = false;
+    if (number != kNoMessage && !CleanedMessage(number, insertion, message, kept))
+        return ERR_NOT_ENOUGH_MEMORY;
+    std::array<char, kDurationBufferSize> duration;  // AppendDuration ends it
+    if (IsEnding(type)) AppendDuration(record, duration.data(), duration.size());
+
+    const bool joinsCleanly = CurrentAuditTexts().durationJoinsCleanly;
+    std::string_view text;
+    if (number != kNoMessage && !IsEnding(type)) {
+        text = message;  // already cleaned and kept
+    } else {
+        if (number != kNoMessage) {
+            if (joinsCleanly) {
+                std::memmove(buffer, message.data(), message.size());
+                buffer[message.size()] = '\0';
+            } else {
+                LookUpAuditMessage(number, insertion);
+            }
+        }
+        if (IsEnding(type)) AppendBounded(buffer, kDescriptionRoom, duration.data());
+        if (number == kNoMessage || !joinsCleanly) CleanMessageText(buffer);
+        text = buffer;
+    }
+    if (text.size() >= 2) {
+        record->description = kept && text.data() == message.data() ? message.data() : PoolAuditText(text);
         if (!record->description) return ERR_NOT_ENOUGH_MEMORY;
     }
     NoteAuditStart(record);

@@ -14,7 +14,6 @@
 #include "audit/pass.h"
 #include "audit/texts.h"
 #include "audit/textutil.h"
-#include "platform/base/base.h"
 #include "shell/state.h"
 
 namespace {
@@ -60,39 +59,53 @@ StartKind EndedKindOf(uint16_t type) {
     }
 }
 
+// The latest start record of a user ID, and how much of its description
+// comes before any duration text (the part a new duration is put after).
+struct StartSlot {
+    AuditRecord* record = nullptr;
+    size_t baseLength = 0;
+};
+
 struct TextHash {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
-using StartIndex = std::unordered_map<std::string, AuditRecord*, TextHash, std::equal_to<>>;
+using StartIndex = std::unordered_map<std::string, StartSlot, TextHash, std::equal_to<>>;
 std::array<StartIndex, KIND_COUNT> latestStart;
 
-// First place of `needle` in `text` at a character boundary, or null.
-char* FindAtCharacter(char* text, std::string_view needle) {
-    if (needle.empty()) return text;
-    const size_t length = std::strlen(text);
-    for (size_t at = 0; at < length; at += CharBytes(text + at)) {
-        if (length - at < needle.size()) break;
-        if (std::memcmp(text + at, needle.data(), needle.size()) == 0) return text + at;
+// Offset of the first place of `needle` in `text` at a character boundary, or the text's length.
+size_t FindAtCharacter(std::string_view text, std::string_view needle) {
+    size_t boundary = 0;  // a character boundary at or before the place searched from
+    for (size_t from = 0;;) {
+        const size_t at = text.find(needle, from);
+        if (at == std::string_view::npos) return text.size();
+        while (boundary < at) boundary += CharBytes(text.data() + boundary);
+        if (boundary == at) return at;
+        from = at + 1;  // the match begins inside a double-byte character
     }
-    return nullptr;
 }
 
 // Puts the duration text into the start record's description: it replaces a
-// duration that an earlier ending left there, else it is appended.
-void SetStartDuration(AuditRecord* start, std::string_view durationText, std::string_view prefix) {
-    std::string text = start->description ? start->description : "";
-    if (char* at = FindAtCharacter(text.data(), prefix)) text.resize(static_cast<size_t>(at - text.data()));
-    text.append(durationText);
-    start->description = PoolAuditText(text);
+// duration that an earlier ending left there, else it is appended; a start
+// without a description gets the duration text alone.
+void SetStartDuration(StartSlot& slot, std::string_view durationText) {
+    AuditRecord* start = slot.record;
+    std::array<char, 2048> text;
+    const size_t keep = start->description ? std::min(slot.baseLength, text.size() - 1) : 0;
+    const size_t added = std::min(durationText.size(), text.size() - 1 - keep);
+    if (keep) std::memcpy(text.data(), start->description, keep);
+    std::memcpy(text.data() + keep, durationText.data(), added);
+    start->description = PoolAuditText(std::string_view(text.data(), keep + added));
 }
+
 // Appends `value` in decimal with at least `digits` digits, leading zeros first.
-void AppendDigits(std::string& text, uint32_t value, size_t digits) {
+char* PutDigits(char* out, uint32_t value, size_t digits) {
     char number[16];
     const auto end = std::to_chars(number, number + sizeof number, value).ptr;
     const auto length = static_cast<size_t>(end - number);
-    if (length < digits) text.append(digits - length, '0');
-    text.append(number, length);
+    for (size_t i = length; i < digits; ++i) *out++ = '0';
+    std::memcpy(out, number, length);
+    return out + length;
 }
 
 // Copies `text` into `buffer` of `size` bytes, cut where it would not fit.
@@ -113,8 +126,9 @@ void NoteAuditStart(AuditRecord* record) {
     StartIndex& index = latestStart[kind];
     const std::string_view user(record->userId);
     auto found = index.find(user);
-    if (found == index.end()) found = index.emplace(std::string(user), nullptr).first;
-    found->second = record;
+    if (found == index.end()) found = index.emplace(std::string(user), StartSlot{}).first;
+    const std::string_view description = record->description ? record->description : "";
+    found->second = StartSlot{record, FindAtCharacter(description, CurrentAuditTexts().durationPrefix)};
 }
 
 void AppendDuration(AuditRecord* record, char* buffer, size_t size) {
@@ -124,10 +138,11 @@ void AppendDuration(AuditRecord* record, char* buffer, size_t size) {
     if (kind == KIND_NONE) return;
     const AuditTexts& texts = CurrentAuditTexts();
 
-    AuditRecord* start = nullptr;
+    StartSlot* slot = nullptr;
     StartIndex& index = latestStart[kind];
     if (auto found = index.find(std::string_view(record->userId ? record->userId : "")); found != index.end())
-        start = found->second;
+        slot = &found->second;
+    const AuditRecord* start = slot ? slot->record : nullptr;
 
     // Whole hours, minutes and seconds elapsed; a difference that does not fit
     // a signed 32-bit time value cannot be shown.
@@ -136,15 +151,17 @@ void AppendDuration(AuditRecord* record, char* buffer, size_t size) {
     if (known) {
         const uint32_t seconds = record->timeStamp - start->timeStamp;
         // "%.5d:%.2d:%.2d": hours with at least five digits, minutes and seconds with two.
-        std::string text = texts.durationPrefix;
-        AppendDigits(text, seconds / 3600, 5);
-        text += ':';
-        AppendDigits(text, seconds % 3600 / 60, 2);
-        text += ':';
-        AppendDigits(text, seconds % 60, 2);
-        CopyCut(buffer, size, text);
+        char digits[32];
+        char* out = PutDigits(digits, seconds / 3600, 5);
+        *out++ = ':';
+        out = PutDigits(out, seconds % 3600 / 60, 2);
+        *out++ = ':';
+        out = PutDigits(out, seconds % 60, 2);
+        CopyCut(buffer, size, texts.durationPrefix);
+        const size_t at = std::strlen(buffer);
+        CopyCut(buffer + at, size - at, std::string_view(digits, static_cast<size_t>(out - digits)));
     } else {
         CopyCut(buffer, size, texts.unknownDuration);
     }
-    if (start) SetStartDuration(start, buffer, texts.durationPrefix);
+    if (slot) SetStartDuration(*slot, buffer);
 }

@@ -20,3 +20,5 @@ const char* PoolAuditName(std::string_view text);
 void NoteAuditStart(AuditRecord* record);
 // Forgets the start records of the pass.
 void ForgetAuditStarts();
+// Forgets the cleaned message texts of the pass.
+void ForgetAuditMessages();

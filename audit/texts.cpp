@@ -41,6 +41,12 @@ std::unique_ptr<AuditTexts> LoadTexts(uint16_t codePage) {
     texts->noName = LoadText(361, 20);
     texts->unknownDuration = LoadText(362, 255);
     texts->durationPrefix = LoadText(363, 255);
+    // The hours, minutes and seconds after the prefix are digits and colons.
+    auto joins = [](const std::string& text) {
+        return !text.empty() && text[0] != ' ' && text.find_first_of("\r\n\t") == std::string::npos &&
+               text.find("   ") == std::string::npos;
+    };
+    texts->durationJoinsCleanly = joins(texts->unknownDuration) && joins(texts->durationPrefix + "0");
     return texts;
 }
 }  // namespace

@@ -17,6 +17,9 @@ struct AuditTexts {
     std::string noName;                                        // 361 "***"
     std::string unknownDuration;                               // 362 ":  Unbekannte Dauer."
     std::string durationPrefix;                                // 363 ":  Dauer:  "
+    // Whether a duration text can follow a cleaned message as it stands:
+    // cleaning the joined text would change nothing in it or where the two meet.
+    bool durationJoinsCleanly = false;
 };
 
 // The texts of the active code page; loads them the first time.

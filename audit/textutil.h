@@ -16,6 +16,8 @@ inline size_t CharBytes(const char* text) {
 // Bytes of the longest start of `text` that holds at most `capacity` bytes
 // and ends at a character boundary.
 inline size_t CutAtCharacter(const char* text, size_t capacity) {
+    const size_t whole = strnlen(text, capacity + 1);
+    if (whole <= capacity) return whole;
     size_t at = 0;
     while (text[at]) {
         const size_t length = CharBytes(text + at);

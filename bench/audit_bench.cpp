@@ -21,6 +21,12 @@
 namespace {
 
 constexpr uint32_t kBigEntries = 1540000;  // about 65,500 KB of mkdomain's entries
+
+// AUDIT_BENCH_ENTRIES sets a smaller log, for profiling under a simulator.
+uint32_t BigEntries() {
+    const char* text = std::getenv("AUDIT_BENCH_ENTRIES");
+    return text && *text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : kBigEntries;
+}
 const char* const kServer = "\\\\BIGSERVER";
 
 struct Domain {
@@ -33,7 +39,7 @@ struct Domain {
         // A separate process writes the domain, so that its memory does not count here.
         const std::string command = std::string(CORVID_BIN_DIR) + "/mkdomain " + dir +
                                     " --audit-entries 10 --error-entries 10 --big-entries " +
-                                    std::to_string(kBigEntries) + " > /dev/null";
+                                    std::to_string(BigEntries()) + " > /dev/null";
         if (std::system(command.c_str()) != 0) std::abort();
         setenv("CORVID_REQUESTER_CONF", (dir + "/requester.conf").c_str(), 1);
         SetMessageFileDirectory(std::string(CORVID_BIN_DIR) + "/../share/corvid");
@@ -109,12 +115,12 @@ BENCHMARK(BM_ReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReadAndDecode(benchmark::State& state) {
     Domain& domain = TheDomain();
-    double decode = 0, read = 0, peak = 0, arena = 0, entries = 0;
+    double decode = 0, read = 0, peak = 0, base = 0, arena = 0, entries = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ResetAuditPass();
         ResetPeakResident();
-        const double before = static_cast<double>(PeakResident());
+        base = static_cast<double>(PeakResident());
         state.ResumeTiming();
         {
             RecordStore store;
@@ -128,7 +134,6 @@ void BM_ReadAndDecode(benchmark::State& state) {
             peak = static_cast<double>(PeakResident());
             ResetAuditPass();
         }
-        (void)before;
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
@@ -138,6 +143,7 @@ void BM_ReadAndDecode(benchmark::State& state) {
     state.counters["arena_MiB"] = arena / (1 << 20);
     state.counters["peak_MiB"] = peak / (1 << 20);
     state.counters["peak_per_log"] = peak / static_cast<double>(domain.logBytes);
+    state.counters["before_MiB"] = base / (1 << 20);
 }
 BENCHMARK(BM_ReadAndDecode)->Unit(benchmark::kMillisecond)->Iterations(3);
 

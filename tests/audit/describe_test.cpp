@@ -111,6 +111,32 @@ TEST_F(DescribeTest, CodesOutsideTheListShowTheNamedObjectOnly) {
     EXPECT_EQ(Text(Record(1)->eventText), EventName(12));
 }
 
+TEST_F(DescribeTest, EqualDescriptionsAreKeptOnce) {
+    ASSERT_EQ(0, Decode({
+                     Entry(4, 10).Names("WS01", "SMITH").Object(kObject),
+                     Entry(4, 20).Names("WS02", "JONES").Object(kObject),
+                     Entry(4, 30).Names("WS02", "JONES").Object(kObject + "X"),
+                     Entry(3, 40).Names("WS01", "SMITH"),
+                     Entry(3, 50).Names("WS01", "SMITH"),
+                 }));
+    EXPECT_EQ(Record(0)->description, Record(1)->description);
+    EXPECT_EQ(Message(4973, (kObject + "X").c_str()), Text(Record(2)->description));
+    EXPECT_EQ(Record(3)->description, Record(4)->description);
+    EXPECT_EQ(Message(4978, "SMITH"), Text(Record(4)->description));
+}
+
+TEST_F(DescribeTest, AMessageTooLongForItsBufferIsEmpty) {
+    // The lookup gets 255 characters: a message with a longer object cannot be delivered.
+    const std::string longObject = "\\\\SRV1\\" + std::string(1500, 'A');
+    EXPECT_EQ(nullptr, One(Entry(12, 10).Names("WS01", "SMITH").Object(longObject).Word(6, 0)).description);
+    EXPECT_EQ(":  Unbekannte Dauer.",
+              Text(One(Entry(5, 10).Names("WS01", "SMITH").Object(longObject).Word(8, 0)).description));
+    // The object itself, where no message is looked up, is kept up to the description's room.
+    const std::string access = Text(One(Entry(7, 10).Names("WS01", "SMITH").Object(longObject).Word(6, 1)).description);
+    EXPECT_EQ(1019u, access.size());
+    EXPECT_EQ("R " + longObject.substr(0, 1017), access);
+}
+
 TEST_F(DescribeTest, PermissionLetters) {
     const std::vector<std::pair<uint16_t, std::string>> cases = {
         {0x0003, "RW"}, {0x0011, "RD"}, {0x8041, "RP"}, {0x0080, " "},
