@@ -34,6 +34,25 @@ WinRect FromTopLeft(const QRect& rect, int originBottom) {
 
 bool IsTopLevel(const WindowObject* window) { return window->widget && window->widget->isWindow(); }
 
+// A child's rectangle is relative to its parent's bottom-left corner; for a
+// top-level parent that corner is the outer one of its frame.
+struct ParentArea {
+    int height = 0;            // of the parent's inside, in which Qt places the child
+    int left = 0, bottom = 0;  // decorations between the outer corner and the inside
+};
+ParentArea AreaOf(const QWidget* child) {
+    ParentArea area;
+    const QWidget* parent = child->parentWidget();
+    if (!parent) return area;
+    area.height = parent->height();
+    if (parent->isWindow()) {
+        const QMargins margins = FrameMargins(parent);
+        area.left = margins.left();
+        area.bottom = margins.bottom();
+    }
+    return area;
+}
+
 }  // namespace
 
 // Puts a top-level window's frame where the program asked. Before the window
@@ -65,8 +84,11 @@ WinRect QueryWindowRect(WinHandle window) {
     if (!IsLiveWindow(window) || !window->widget) return {};
     const QWidget* widget = window->widget;
     if (IsTopLevel(window)) return FromTopLeft(widget->frameGeometry(), ScreenBottom());
-    const QWidget* parent = widget->parentWidget();
-    return FromTopLeft(widget->geometry(), parent ? parent->height() : widget->height());
+    const ParentArea area = AreaOf(widget);
+    WinRect rect = FromTopLeft(widget->geometry(), widget->parentWidget() ? area.height : widget->height());
+    rect.x += area.left;
+    rect.y += area.bottom;
+    return rect;
 }
 
 void SetWindowRect(WinHandle window, const WinRect& rect) {
@@ -79,10 +101,9 @@ void SetWindowRect(WinHandle window, const WinRect& rect) {
         ApplyRequestedGeometry(window);
         return;
     }
-    const QWidget* parent = widget->parentWidget();
-    const int parentHeight = parent ? parent->height() : 0;
-    widget->setGeometry(rect.x, parentHeight - (rect.y + rect.height), std::max(0, rect.width),
-                        std::max(0, rect.height));
+    const ParentArea area = AreaOf(widget);
+    widget->setGeometry(rect.x - area.left, area.height - (rect.y - area.bottom + rect.height),
+                        std::max(0, rect.width), std::max(0, rect.height));
 }
 
 void MoveWindowTo(WinHandle window, int32_t x, int32_t y) {
@@ -100,9 +121,8 @@ void MoveWindowTo(WinHandle window, int32_t x, int32_t y) {
         ApplyRequestedGeometry(window);
         return;
     }
-    const QWidget* parent = widget->parentWidget();
-    const int parentHeight = parent ? parent->height() : 0;
-    widget->move(x, parentHeight - (y + widget->height()));
+    const ParentArea area = AreaOf(widget);
+    widget->move(x - area.left, area.height - (y - area.bottom + widget->height()));
 }
 
 WinRect DesktopRect() { return FromTopLeft(ScreenRect(), ScreenBottom()); }

@@ -185,9 +185,16 @@ TEST_F(Frame, ClientSizeArrivesAsMessageAndChildRectsUseTheClientsOrigin) {
     }();
     EXPECT_EQ(last.p1, static_cast<MsgParam>(client->widget->width()));
     EXPECT_EQ(last.p2, static_cast<MsgParam>(client->widget->height()));
+    // A child's rectangle is relative to its parent's outer corner: added up, they give
+    // the child's place on the screen.
     const WinRect clientRect = QueryWindowRect(client);
+    const WinRect frameRect = QueryWindowRect(frame);
+    const QPoint clientOnScreen = client->widget->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(clientRect.width, client->widget->width());
-    EXPECT_EQ(clientRect.y, 0);  // the client sits at the bottom of the frame's area
+    EXPECT_EQ(frameRect.x + clientRect.x, clientOnScreen.x());
+    EXPECT_EQ(frameRect.y + clientRect.y, DesktopRect().height - (clientOnScreen.y() + client->widget->height()));
+    SetWindowRect(client, clientRect);  // and set back unchanged
+    EXPECT_EQ(client->widget->mapToGlobal(QPoint(0, 0)), clientOnScreen);
 }
 
 TEST_F(Frame, TaskListEntrySetsTheTitles) {
