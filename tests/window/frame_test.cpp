@@ -192,7 +192,8 @@ TEST_F(Frame, ClientSizeArrivesAsMessageAndChildRectsUseTheClientsOrigin) {
     const QPoint clientOnScreen = client->widget->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(clientRect.width, client->widget->width());
     EXPECT_EQ(frameRect.x + clientRect.x, clientOnScreen.x());
-    EXPECT_EQ(frameRect.y + clientRect.y, DesktopRect().height - (clientOnScreen.y() + client->widget->height()));
+    EXPECT_EQ(frameRect.y + clientRect.y,
+              DesktopRect().height - (clientOnScreen.y() + client->widget->height()));
     SetWindowRect(client, clientRect);  // and set back unchanged
     EXPECT_EQ(client->widget->mapToGlobal(QPoint(0, 0)), clientOnScreen);
 }
