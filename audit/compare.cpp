@@ -2,6 +2,7 @@
 // ID and by event name (ascending, letters A-Z folded), then the time stamp,
 // oldest or newest first.
 #include "audit/audit.h"
+#include "audit/texts.h"
 #include "platform/base/base.h"
 
 namespace {
@@ -50,7 +51,12 @@ int CompareBy(const RecordHeader* first, const RecordHeader* second, void*) {
         if (const int order = CompareFolded(a->userId, b->userId)) return order;
     }
     if constexpr (byEvent) {
-        if (const int order = CompareFolded(a->eventText, b->eventText)) return order;
+        // Names of the loaded set compare by their ranks, found once.
+        int order = 0;
+        if (a->eventText != b->eventText &&
+            !CompareRankedNames(loadedAuditTexts, a->eventText, b->eventText, order))
+            order = CompareFolded(a->eventText, b->eventText);
+        if (order) return order;
     }
     return newestFirst ? -CompareTimes(a, b) : CompareTimes(a, b);
 }

@@ -12,17 +12,20 @@
 constexpr size_t kUserIdCapacity = 20;       // characters of a user ID, without the zero
 constexpr size_t kWorkstationCapacity = 16;  // characters of a workstation name, without the zero
 
+// The fields that the sort orders compare come first, so that a comparison
+// mostly reads one cache line of each record.
 struct AuditRecord {
     RecordHeader header;
     const char* userId;       // at most 20 characters; "***" when the entry names no user
-    const char* workstation;  // at most 16 characters; "***" when the entry names no workstation
     const char* eventText;    // event name; null when shorter than 2 characters
-    const char* description;  // null when shorter than 2 characters
+    uint32_t timeStamp;       // seconds since 1970 as read
+    uint16_t eventType;
     RecordDate logDate;       // of timeStamp, universal time; 1.1.80 when it cannot be broken down
     RecordTime logTime;
-    uint32_t timeStamp;  // seconds since 1970 as read
-    uint16_t eventType;
+    const char* workstation;  // at most 16 characters; "***" when the entry names no workstation
+    const char* description;  // null when shorter than 2 characters
 };
+static_assert(sizeof(AuditRecord) == 64);
 
 inline const AuditRecord* AsAuditRecord(const RecordHeader* record) {
     return reinterpret_cast<const AuditRecord*>(record);

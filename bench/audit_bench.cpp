@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -20,40 +21,49 @@
 
 namespace {
 
-constexpr uint32_t kBigEntries = 1540000;  // about 65,500 KB of mkdomain's entries
-
-// AUDIT_BENCH_ENTRIES sets a smaller log, for profiling under a simulator.
-uint32_t BigEntries() {
-    const char* text = std::getenv("AUDIT_BENCH_ENTRIES");
-    return text && *text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : kBigEntries;
-}
+constexpr uint32_t kBigEntries = 1540000;  // about 65,500 KB of mkdomain's entries: the largest log
+constexpr uint32_t kHalfEntries = 750000;  // about 32,000 KB
 const char* const kServer = "\\\\BIGSERVER";
 
+// AUDIT_BENCH_ENTRIES replaces the largest log by a smaller one, for profiling under a simulator.
+uint32_t Entries(uint32_t entries) {
+    const char* text = std::getenv("AUDIT_BENCH_ENTRIES");
+    return entries == kBigEntries && text && *text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10))
+                                                   : entries;
+}
+
+// A domain written by mkdomain whose BIGSERVER keeps a log of `entries` entries.
 struct Domain {
     std::string dir;
     uint64_t logBytes = 0;
-    Domain() {
+    explicit Domain(uint32_t entries) {
         std::string pattern = (std::filesystem::temp_directory_path() / "audit-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         dir = pattern;
         // A separate process writes the domain, so that its memory does not count here.
         const std::string command = std::string(CORVID_BIN_DIR) + "/mkdomain " + dir +
                                     " --audit-entries 10 --error-entries 10 --big-entries " +
-                                    std::to_string(BigEntries()) + " > /dev/null";
+                                    std::to_string(Entries(entries)) + " > /dev/null";
         if (std::system(command.c_str()) != 0) std::abort();
-        setenv("CORVID_REQUESTER_CONF", (dir + "/requester.conf").c_str(), 1);
-        SetMessageFileDirectory(std::string(CORVID_BIN_DIR) + "/../share/corvid");
         logBytes = std::filesystem::file_size(dir + "/BIGSERVER/audit.log");
     }
     ~Domain() {
         std::error_code error;
         std::filesystem::remove_all(dir, error);
     }
+    // Makes this domain the one the network service answers from.
+    void Use() const {
+        setenv("CORVID_REQUESTER_CONF", (dir + "/requester.conf").c_str(), 1);
+        SetMessageFileDirectory(std::string(CORVID_BIN_DIR) + "/../share/corvid");
+    }
 };
 
-Domain& TheDomain() {
-    static Domain domain;
-    return domain;
+Domain& TheDomain(uint32_t entries) {
+    static std::map<uint32_t, std::unique_ptr<Domain>> domains;
+    std::unique_ptr<Domain>& domain = domains[entries];
+    if (!domain) domain = std::make_unique<Domain>(entries);
+    domain->Use();
+    return *domain;
 }
 
 // Peak resident memory of the process in bytes, and its reset.
@@ -103,7 +113,7 @@ PassTimes ReadPass(RecordStore& store, bool decode) {
 }
 
 void BM_ReadOnly(benchmark::State& state) {
-    Domain& domain = TheDomain();
+    Domain& domain = TheDomain(static_cast<uint32_t>(state.range(0)));
     for (auto _ : state) {
         RecordStore store;
         const PassTimes times = ReadPass(store, false);
@@ -111,10 +121,10 @@ void BM_ReadOnly(benchmark::State& state) {
     }
     state.counters["log_MiB"] = static_cast<double>(domain.logBytes) / (1 << 20);
 }
-BENCHMARK(BM_ReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadOnly)->Arg(kBigEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReadAndDecode(benchmark::State& state) {
-    Domain& domain = TheDomain();
+    Domain& domain = TheDomain(static_cast<uint32_t>(state.range(0)));
     double decode = 0, read = 0, peak = 0, base = 0, arena = 0, entries = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -145,23 +155,28 @@ void BM_ReadAndDecode(benchmark::State& state) {
     state.counters["peak_per_log"] = peak / static_cast<double>(domain.logBytes);
     state.counters["before_MiB"] = base / (1 << 20);
 }
-BENCHMARK(BM_ReadAndDecode)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadAndDecode)
+    ->Arg(kBigEntries)
+    ->Arg(kHalfEntries)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
-// The decoded view the sort benchmarks share.
-RecordStore& DecodedStore() {
-    static std::unique_ptr<RecordStore> store = [] {
-        TheDomain();
-        auto made = std::make_unique<RecordStore>();
+// The decoded views the sort benchmarks share.
+RecordStore& DecodedStore(uint32_t entries) {
+    static std::map<uint32_t, std::unique_ptr<RecordStore>> stores;
+    std::unique_ptr<RecordStore>& store = stores[entries];
+    if (!store) {
+        TheDomain(entries);
+        store = std::make_unique<RecordStore>();
         ResetAuditPass();
-        ReadPass(*made, true);
-        return made;
-    }();
+        ReadPass(*store, true);
+    }
     return *store;
 }
 
 void BM_Sort(benchmark::State& state) {
     const auto mode = static_cast<uint8_t>(state.range(0));
-    RecordStore& store = DecodedStore();
+    RecordStore& store = DecodedStore(static_cast<uint32_t>(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
         store.Sort(CompareAuditOldest, nullptr);  // the order of a pass: oldest first, as read
@@ -170,7 +185,9 @@ void BM_Sort(benchmark::State& state) {
     }
     state.counters["entries"] = store.Count();
 }
-BENCHMARK(BM_Sort)->Arg(1)->Arg(11)->Arg(12)->Arg(13)->Arg(2)->Arg(21)->Arg(22)->Arg(23)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sort)
+    ->ArgsProduct({{1, 11, 12, 13, 2, 21, 22, 23}, {kBigEntries, kHalfEntries}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

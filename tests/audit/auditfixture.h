@@ -83,7 +83,8 @@ inline std::string Message(uint16_t number, const char* insertion = nullptr) {
     char buffer[1024] = {};
     const char* insertions[1] = {insertion};
     size_t length = 0;
-    LookUpMessage(insertion ? insertions : nullptr, insertion ? 1 : 0, buffer, 255, number, "NWS.MSG", &length);
+    LookUpMessage(insertion ? insertions : nullptr, insertion ? 1 : 0, buffer, 255, number, "NWS.MSG",
+                  &length);
     JoinMessageLines(buffer);
     SqueezeBlanks(buffer);
     return buffer;

@@ -39,7 +39,8 @@ protected:
     std::vector<uint32_t> SortedTimes(uint8_t mode) {
         store_.Sort(AuditComparatorFor(mode), nullptr);
         std::vector<uint32_t> times;
-        for (RecordHeader* r = store_.First(); r; r = store_.Next(r)) times.push_back(AsAuditRecord(r)->timeStamp);
+        for (RecordHeader* r = store_.First(); r; r = store_.Next(r))
+            times.push_back(AsAuditRecord(r)->timeStamp);
         return times;
     }
 
@@ -83,6 +84,47 @@ TEST_F(CompareTest, RoutinesReturnMinusOneZeroOne) {
     EXPECT_EQ(1, CompareAuditOldest(a, c, nullptr));
     EXPECT_EQ(-1, CompareAuditNewest(a, c, nullptr));
     EXPECT_EQ(-1, CompareAuditUserNewest(a, c, nullptr));
+}
+
+// Decoded entries carry the program's own event names: grouping by them
+// gives the same order as comparing the texts.
+class DecodedCompareTest : public DetachedPass {};
+
+TEST_F(DecodedCompareTest, EventGroupsFollowTheNames) {
+    std::vector<Entry> entries;
+    for (uint16_t type = 0; type <= 25; ++type)
+        entries.push_back(Entry(type, 1000 - type).Names("WS01", "SMITH"));
+    ASSERT_EQ(0, Decode(entries));
+    for (uint8_t mode : {12, 22, 11, 21}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        store_->Sort(AuditComparatorFor(mode), nullptr);
+        for (uint32_t i = 1; i < Count(); ++i) {
+            const int users =
+                mode % 10 == 1 ? CompareAuditTexts(Record(i - 1)->userId, Record(i)->userId) : 0;
+            ASSERT_LE(users, 0);
+            if (users < 0) continue;
+            const int order = CompareAuditTexts(Record(i - 1)->eventText, Record(i)->eventText);
+            ASSERT_LE(order, 0) << Text(Record(i - 1)->eventText) << " / " << Text(Record(i)->eventText);
+            if (order == 0) {
+                const bool newest = mode > 20;
+                EXPECT_TRUE(newest ? Record(i - 1)->timeStamp >= Record(i)->timeStamp
+                                   : Record(i - 1)->timeStamp <= Record(i)->timeStamp);
+            }
+        }
+    }
+    // Types 7 and 18, 10 and 20 and above: one group each.
+    store_->Sort(CompareAuditEventOldest, nullptr);
+    std::vector<uint16_t> access, unknown;
+    for (uint32_t i = 0; i < Count(); ++i) {
+        const uint16_t type = Record(i)->eventType;
+        if (type == 7 || type == 18) access.push_back(static_cast<uint16_t>(i));
+        if (type == 10 || type >= 20) unknown.push_back(static_cast<uint16_t>(i));
+    }
+    ASSERT_EQ(2u, access.size());
+    EXPECT_EQ(access[0] + 1, access[1]);
+    ASSERT_EQ(7u, unknown.size());
+    EXPECT_EQ(unknown.front() + 6, unknown.back());
+    EXPECT_EQ(25, Record(unknown.front())->eventType);  // the oldest of the group first
 }
 
 TEST_F(CompareTest, TextsFoldOnlyAToZ) {

@@ -56,8 +56,10 @@ TEST_F(DescribeTest, EveryTypeGetsItsEventNameAndDescription) {
          Message(4963, "VERTRIEB")},
         {"user entries without object", Entry(13, 1000).Names("WS01", "SMITH").Word(6, 7).Word(8, 9),
          Message(4964)},
-        {"network logon with station", Entry(14, 1000).Names("WS01", "SMITH").Word(4, 2), Message(4941, "WS01")},
-        {"network logon without station", Entry(14, 1000).Names("", "SMITH").Word(4, 0), Message(4939, "SMITH")},
+        {"network logon with station", Entry(14, 1000).Names("WS01", "SMITH").Word(4, 2),
+         Message(4941, "WS01")},
+        {"network logon without station", Entry(14, 1000).Names("", "SMITH").Word(4, 0),
+         Message(4939, "SMITH")},
         {"network logon with empty station", Entry(14, 1000).Text(0, "").Text(2, "SMITH").Word(4, 1),
          Message(4940, "")},
         {"network logoff", Entry(15, 1000).Names("WS01", "SMITH"), kUnknownDuration},
@@ -132,15 +134,21 @@ TEST_F(DescribeTest, AMessageTooLongForItsBufferIsEmpty) {
     EXPECT_EQ(":  Unbekannte Dauer.",
               Text(One(Entry(5, 10).Names("WS01", "SMITH").Object(longObject).Word(8, 0)).description));
     // The object itself, where no message is looked up, is kept up to the description's room.
-    const std::string access = Text(One(Entry(7, 10).Names("WS01", "SMITH").Object(longObject).Word(6, 1)).description);
+    const std::string access =
+        Text(One(Entry(7, 10).Names("WS01", "SMITH").Object(longObject).Word(6, 1)).description);
     EXPECT_EQ(1019u, access.size());
     EXPECT_EQ("R " + longObject.substr(0, 1017), access);
 }
 
 TEST_F(DescribeTest, PermissionLetters) {
     const std::vector<std::pair<uint16_t, std::string>> cases = {
-        {0x0003, "RW"}, {0x0011, "RD"}, {0x8041, "RP"}, {0x0080, " "},
-        {0x0000, ""},   {0x007F, "RWCXDAP"}, {0xFFFF, std::string("RWCXDAP") + std::string(8, ' ')},
+        {0x0003, "RW"},
+        {0x0011, "RD"},
+        {0x8041, "RP"},
+        {0x0080, " "},
+        {0x0000, ""},
+        {0x007F, "RWCXDAP"},
+        {0xFFFF, std::string("RWCXDAP") + std::string(8, ' ')},
     };
     for (const auto& [bits, letters] : cases) {
         char buffer[32];
@@ -179,7 +187,8 @@ TEST_F(DescribeTest, MissingUserAndWorkstationShowStars) {
 }
 
 TEST_F(DescribeTest, LongNamesAreCutToTheirFields) {
-    const AuditRecord& record = One(Entry(3, 1).Names("STATION-MIT-LANGEM-NAMEN", "BENUTZER-MIT-LANGEM-NAMEN"));
+    const AuditRecord& record =
+        One(Entry(3, 1).Names("STATION-MIT-LANGEM-NAMEN", "BENUTZER-MIT-LANGEM-NAMEN"));
     EXPECT_STREQ("BENUTZER-MIT-LANGEM-", record.userId);
     EXPECT_STREQ("STATION-MIT-LANG", record.workstation);
     // The message takes the user ID as the record holds it.

@@ -58,9 +58,10 @@ TEST_F(DialogTest, SortDialogShowsEveryCodeAndGivesItBack) {
         uint8_t mode;
         SortControls shown;
     } cases[] = {
-        {1, {true, false, true, false}},  {11, {true, false, true, true}},   {12, {true, false, false, true}},
-        {13, {true, false, false, false}}, {2, {false, true, true, false}},   {21, {false, true, true, true}},
-        {22, {false, true, false, true}},  {23, {false, true, false, false}},
+        {1, {true, false, true, false}},  {11, {true, false, true, true}},
+        {12, {true, false, false, true}}, {13, {true, false, false, false}},
+        {2, {false, true, true, false}},  {21, {false, true, true, true}},
+        {22, {false, true, false, true}}, {23, {false, true, false, false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
@@ -93,7 +94,8 @@ TEST_F(DialogTest, AnUnknownCodeShowsAsThirteen) {
 }
 
 TEST_F(DialogTest, ChoosingNewestWithBothGroupsSortsTheView) {
-    ASSERT_EQ(0, Decode({Entry(3, 30).Names("W", "b"), Entry(3, 10).Names("W", "a"), Entry(3, 20).Names("W", "A")}));
+    ASSERT_EQ(0, Decode({Entry(3, 30).Names("W", "b"), Entry(3, 10).Names("W", "a"),
+                         Entry(3, 20).Names("W", "A")}));
     sortMode = 13;
     currentComparator = AuditComparatorFor(13);
     Run(10121, AUDSORTPROC, 0, [&](WinHandle dialog) {
@@ -188,7 +190,8 @@ TEST_F(DialogTest, DetailsOnTheOnlyRecord) {
 }
 
 TEST_F(DialogTest, DetailsStepThroughTheViewsOrder) {
-    ASSERT_EQ(0, Decode({Entry(3, 10).Names("W", "A"), Entry(3, 30).Names("W", "C"), Entry(3, 20).Names("W", "B")}));
+    ASSERT_EQ(0, Decode({Entry(3, 10).Names("W", "A"), Entry(3, 30).Names("W", "C"),
+                         Entry(3, 20).Names("W", "B")}));
     store_->Sort(CompareAuditNewest, nullptr);  // C, B, A
     std::vector<std::string> seen;
     Run(10101, AUDVIEWPROC, reinterpret_cast<MsgParam>(store_->First()), [&](WinHandle dialog) {

@@ -26,11 +26,9 @@ TEST_F(DurationTest, LogoffAfterLogonShowsTheDurationOnBoth) {
 
 TEST_F(DurationTest, UnknownDurations) {
     ASSERT_EQ(0, Decode({
-                     Logoff(500, "SMITH"),    // no earlier logon
-                     Logon(1000, "JONES"),
-                     Logoff(900, "JONES"),    // earlier than its logon
-                     Logon(2000, "smith"),
-                     Logoff(2100, "SMITH"),   // user IDs match case included
+                     Logoff(500, "SMITH"),                         // no earlier logon
+                     Logon(1000, "JONES"), Logoff(900, "JONES"),   // earlier than its logon
+                     Logon(2000, "smith"), Logoff(2100, "SMITH"),  // user IDs match case included
                  }));
     EXPECT_TRUE(EndsWith(Record(0)->description, Message(4942, "SMITH") + kUnknown));
     EXPECT_EQ(Message(4940) + kUnknown, Text(Record(1)->description));
@@ -79,9 +77,9 @@ TEST_F(DurationTest, EachEndingTypeFindsItsStartTypes) {
 
 TEST_F(DurationTest, LongDurationsCountWholeHours) {
     constexpr uint32_t kDay = 86400;
-    ASSERT_EQ(0, Decode({Logon(10, "A"), Logoff(10 + 1095 * kDay, "A"), Logon(20, "B"), Logoff(20 + 1096 * kDay, "B"),
-                         Logon(30, "C"), Logoff(30 + 0x7FFFFFFFu, "C"), Logon(40, "D"),
-                         Logoff(40u + 0x80000000u, "D")}));
+    ASSERT_EQ(0, Decode({Logon(10, "A"), Logoff(10 + 1095 * kDay, "A"), Logon(20, "B"),
+                         Logoff(20 + 1096 * kDay, "B"), Logon(30, "C"), Logoff(30 + 0x7FFFFFFFu, "C"),
+                         Logon(40, "D"), Logoff(40u + 0x80000000u, "D")}));
     EXPECT_TRUE(EndsWith(Record(1)->description, kPrefix + "26280:00:00"));
     EXPECT_TRUE(EndsWith(Record(3)->description, kPrefix + "26304:00:00"));
     EXPECT_TRUE(EndsWith(Record(5)->description, kPrefix + "596523:14:07"));

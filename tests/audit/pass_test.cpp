@@ -47,12 +47,12 @@ protected:
         viewSettings = RecordViewSettings{};
         localComputerName = "HOST";
         selectedServer = "HOST";
-        FrameSpec spec;
-        spec.title = "trailview";
-        spec.resourceId = 3;
-        spec.clientProc = CLIENTWNDPROC;
-        spec.className = "cvtrailwin";
-        frameWindow = CreateFrameWindow(spec, &mainWindow);
+        FrameSpec desc;
+        desc.title = "trailview";
+        desc.resourceId = 3;
+        desc.clientProc = CLIENTWNDPROC;
+        desc.className = "cvtrailwin";
+        frameWindow = CreateFrameWindow(desc, &mainWindow);
         ASSERT_NE(nullptr, mainWindow);
         SetWindowRect(frameWindow, WinRect{100, 100, 700, 500});
         ShowWindow(frameWindow, true);
@@ -88,10 +88,12 @@ TEST_F(PassTest, ALogOfSeveralBlocksIsReadDecodedAndSorted) {
     std::vector<Entry> entries;
     constexpr uint32_t kPairs = 1500;
     for (uint32_t i = 0; i < kPairs + 90; ++i) {
-        if (i < kPairs) entries.push_back(Entry(1, 1000000 + 10 * i).Names("WS01", "U" + std::to_string(i)).Word(4, 1));
+        if (i < kPairs)
+            entries.push_back(Entry(1, 1000000 + 10 * i).Names("WS01", "U" + std::to_string(i)).Word(4, 1));
         if (i >= 90) {
             const uint32_t pair = i - 90;
-            entries.push_back(Entry(2, 1000000 + 10 * pair + 3723).Names("WS01", "U" + std::to_string(pair)).Word(4, 0));
+            entries.push_back(
+                Entry(2, 1000000 + 10 * pair + 3723).Names("WS01", "U" + std::to_string(pair)).Word(4, 0));
         }
     }
     const std::vector<uint8_t> log = Block(entries);
@@ -148,7 +150,8 @@ TEST_F(PassTest, ClearEmptiesTheLogAndShowsTheEmptyForm) {
 }
 
 TEST_F(PassTest, ADamagedLogShowsTheEntriesBeforeTheDamage) {
-    std::vector<uint8_t> log = Block({Entry(3, 100).Names("WS01", "SMITH"), Entry(3, 200).Names("WS01", "JONES")});
+    std::vector<uint8_t> log =
+        Block({Entry(3, 100).Names("WS01", "SMITH"), Entry(3, 200).Names("WS01", "JONES")});
     const std::vector<uint8_t> damage = {6, 0, 0, 0, 0, 0};
     log.insert(log.end(), damage.begin(), damage.end());
     WriteLog(log);
