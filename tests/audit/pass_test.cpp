@@ -163,5 +163,20 @@ TEST_F(PassTest, ADamagedLogShowsTheEntriesBeforeTheDamage) {
     EXPECT_TRUE(IsWindowVisible(recordView));
 }
 
+TEST_F(PassTest, AFirstEntryLargerThanABlockShowsTheEmptyForm) {
+    // The service cannot deliver an entry larger than a read's size: the first
+    // read brings no entry while bytes are still available.
+    WriteLog(Block({Entry(4, 100).Names("WS01", "SMITH").Object(std::string(40000, 'A')),
+                    Entry(3, 200).Names("WS01", "SMITH")}));
+    Run(OP_READ);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[0].text.find("2379"));
+    EXPECT_TRUE(readState.logEmpty);
+    ASSERT_EQ(1u, ViewStore()->Count());
+    EXPECT_EQ(nullptr, Record(0)->description);
+    EXPECT_EQ(COLUMN_PLAIN, ViewStore()->Columns().at(3).kind);
+    EXPECT_EQ(-1, RecordViewCurrentSettings(recordView).splitLastColumn);
+}
+
 }  // namespace
 }  // namespace audittest
