@@ -322,12 +322,12 @@ bool CreateMainWindow() {
     localComputerName = "ADMINPC";
     selectedServer = "ADMINPC";
     RegisterFrameResources(FrameResources{1, FindMenuBar(1), FindAcceleratorTable(1), FindIconXpm(1)});
-    FrameSpec spec;
-    spec.title = "faultview";
-    spec.resourceId = 1;
-    spec.clientProc = CLIENTWNDPROC;
-    spec.className = "cvfaultwin";
-    frameWindow = CreateFrameWindow(spec, &mainWindow);
+    FrameSpec desc;
+    desc.title = "faultview";
+    desc.resourceId = 1;
+    desc.clientProc = CLIENTWNDPROC;
+    desc.className = "cvfaultwin";
+    frameWindow = CreateFrameWindow(desc, &mainWindow);
     if (!mainWindow) return false;
     SetWindowRect(frameWindow, WinRect{100, 100, 900, 600});
     ShowWindow(frameWindow, true);

@@ -78,11 +78,11 @@ MsgResult ClientProc(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2) {
 void BM_RecordViewMillion(benchmark::State& state) {
     const bool visibleWhileFilling = state.range(0) != 0;
     for (auto _ : state) {
-        FrameSpec spec;
-        spec.title = "Bench";
-        spec.clientProc = ClientProc;
+        FrameSpec desc;
+        desc.title = "Bench";
+        desc.clientProc = ClientProc;
         WinHandle client = nullptr;
-        WinHandle frame = CreateFrameWindow(spec, &client);
+        WinHandle frame = CreateFrameWindow(desc, &client);
         SetWindowRect(frame, {20, 20, 1000, 700});
         ShowWindow(frame, true);
         WinHandle view = CreateRecordView(client, 50, client);

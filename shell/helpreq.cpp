@@ -37,13 +37,13 @@ std::vector<std::string> HelpLibraryCandidates(const std::string& root) {
 }
 
 void StartHelp() {
-    HelpInstanceSpec spec;
-    spec.table = FindHelpTable(kHelpTableId);
-    spec.windowTitle = CopyBounded(LoadString(200), kHelpTitleMax);
+    HelpInstanceSpec desc;
+    desc.table = FindHelpTable(kHelpTableId);
+    desc.windowTitle = CopyBounded(LoadString(200), kHelpTitleMax);
     helpLibraryUsed.clear();
     for (const std::string& library : HelpLibraryCandidates(productRoot)) {
-        spec.library = library;
-        helpInstance = CreateHelpInstance(spec);
+        desc.library = library;
+        helpInstance = CreateHelpInstance(desc);
         if (helpInstance) {
             helpLibraryUsed = library;
             break;

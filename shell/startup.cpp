@@ -42,13 +42,13 @@ int StartViewer(int argc, char** argv) {
     RegisterFrameResources(FrameResources{kind.resourceId, FindMenuBar(kind.resourceId),
                                           FindAcceleratorTable(kind.resourceId),
                                           FindIconXpm(kind.resourceId)});
-    FrameSpec spec;
-    spec.title = plainTitle.c_str();
-    spec.resourceId = kind.resourceId;
-    spec.clientProc = CLIENTWNDPROC;
-    spec.className = kind.windowClass;
+    FrameSpec desc;
+    desc.title = plainTitle.c_str();
+    desc.resourceId = kind.resourceId;
+    desc.clientProc = CLIENTWNDPROC;
+    desc.className = kind.windowClass;
     mainWindow = nullptr;
-    frameWindow = CreateFrameWindow(spec, &mainWindow);
+    frameWindow = CreateFrameWindow(desc, &mainWindow);
     if (!frameWindow || !mainWindow) {
         EndWindowSystem();
         frameWindow = mainWindow = nullptr;

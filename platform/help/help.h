@@ -42,7 +42,7 @@ struct HelpObject;
 using HelpInstance = HelpObject*;
 
 // Null when the library cannot be found or read.
-HelpInstance CreateHelpInstance(const HelpInstanceSpec& spec);
+HelpInstance CreateHelpInstance(const HelpInstanceSpec& desc);
 bool AssociateHelpInstance(HelpInstance instance, WinHandle frame);
 void DestroyHelpInstance(HelpInstance instance);
 

@@ -47,8 +47,8 @@ const HelpSubtable* FindSubtable(const HelpTable* table, uint16_t subtableId) {
 
 }  // namespace
 
-HelpInstance CreateHelpInstance(const HelpInstanceSpec& spec) {
-    const std::string path = LocateHelpLibrary(spec.library);
+HelpInstance CreateHelpInstance(const HelpInstanceSpec& desc) {
+    const std::string path = LocateHelpLibrary(desc.library);
     if (path.empty()) return nullptr;
     auto instance = std::make_unique<HelpObject>();
     std::string error;
@@ -56,8 +56,8 @@ HelpInstance CreateHelpInstance(const HelpInstanceSpec& spec) {
         std::fprintf(stderr, "help library %s: %s\n", path.c_str(), error.c_str());
         return nullptr;
     }
-    instance->table = spec.table;
-    const std::string title = CodePageToUtf8(spec.windowTitle);
+    instance->table = desc.table;
+    const std::string title = CodePageToUtf8(desc.windowTitle);
     instance->title = QString::fromUtf8(title.data(), qsizetype(title.size()));
     return instance.release();
 }

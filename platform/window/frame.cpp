@@ -108,22 +108,22 @@ void InstallAccelerators(WindowObject* frame, const AcceleratorTable& table) {
 
 void RegisterFrameResources(const FrameResources& resources) { Resources()[resources.id] = resources; }
 
-WinHandle CreateFrameWindow(const FrameSpec& spec, WinHandle* clientOut) {
+WinHandle CreateFrameWindow(const FrameSpec& desc, WinHandle* clientOut) {
     if (clientOut) *clientOut = nullptr;
     if (!QApplication::instance()) return nullptr;
     auto* frameWidget = new FrameWidget;
-    frameWidget->setObjectName(QString::fromLatin1(spec.className ? spec.className : ""));
-    frameWidget->setWindowTitle(ToQt(spec.title ? spec.title : ""));
-    auto* frame = new WindowObject(WindowKind::Frame, frameWidget, FrameProc, spec.resourceId);
+    frameWidget->setObjectName(QString::fromLatin1(desc.className ? desc.className : ""));
+    frameWidget->setWindowTitle(ToQt(desc.title ? desc.title : ""));
+    auto* frame = new WindowObject(WindowKind::Frame, frameWidget, FrameProc, desc.resourceId);
 
     auto* clientWidget = new ClientWidget(frameWidget);
     frameWidget->setCentralWidget(clientWidget);
-    auto* client = new WindowObject(WindowKind::Client, clientWidget, spec.clientProc, kClientWindowId);
+    auto* client = new WindowObject(WindowKind::Client, clientWidget, desc.clientProc, kClientWindowId);
     client->parent = frame;
     frame->client = client;
     clientWidget->handle = client;
 
-    const auto found = Resources().find(spec.resourceId);
+    const auto found = Resources().find(desc.resourceId);
     if (found != Resources().end()) {
         const FrameResources& resources = found->second;
         if (resources.iconXpm) {

@@ -72,7 +72,7 @@ struct FrameSpec {
     const char* className = "";
 };
 // Creates the frame (hidden) and its client window; the client receives MSG_CREATE.
-WinHandle CreateFrameWindow(const FrameSpec& spec, WinHandle* clientOut);
+WinHandle CreateFrameWindow(const FrameSpec& desc, WinHandle* clientOut);
 void DestroyWindow(WinHandle window);
 WinHandle ParentOf(WinHandle window);  // client -> frame, control -> dialog
 WinHandle OwnerOf(WinHandle window);   // dialog -> owner window

@@ -128,11 +128,11 @@ TEST_P(DecoderRawData, HeldInPlaceOrCopied) {
     const DataCase& c = GetParam();
     std::vector<uint8_t> data(c.bytes);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(0x30 + i);
-    EntrySpec spec{.code = 9999, .strings = {"abc"}, .data = data};
-    if (c.dataOffsetDelta) spec.dataOffset = static_cast<uint16_t>(30 + 4 + *c.dataOffsetDelta);
-    const std::vector<uint8_t> entry = BuildEntry(spec);
+    EntrySpec desc{.code = 9999, .strings = {"abc"}, .data = data};
+    if (c.dataOffsetDelta) desc.dataOffset = static_cast<uint16_t>(30 + 4 + *c.dataOffsetDelta);
+    const std::vector<uint8_t> entry = BuildEntry(desc);
     DecoderRun run;
-    ASSERT_EQ(run.Decode(BuildBlock({spec, {.code = 9999}}), true), 0);
+    ASSERT_EQ(run.Decode(BuildBlock({desc, {.code = 9999}}), true), 0);
     ASSERT_EQ(run.store.Count(), 2u);
     const ErrorRecord& record = run.Record(0);
     EXPECT_EQ(record.dataLength, c.expectedLength);

@@ -46,10 +46,10 @@ void Click(WinHandle dialog, uint16_t id) {
 class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FrameSpec spec;
-        spec.title = "Fehlerprotokoll";
-        spec.clientProc = DefaultWindowProc;
-        owner = CreateFrameWindow(spec, &client);
+        FrameSpec desc;
+        desc.title = "Fehlerprotokoll";
+        desc.clientProc = DefaultWindowProc;
+        owner = CreateFrameWindow(desc, &client);
         ASSERT_NE(owner, nullptr);
         SetWindowRect(owner, WinRect{100, 100, 700, 500});
         ShowWindow(owner, true);

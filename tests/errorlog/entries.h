@@ -33,29 +33,29 @@ inline void PutU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
     bytes[at + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-inline std::vector<uint8_t> BuildEntry(const EntrySpec& spec) {
+inline std::vector<uint8_t> BuildEntry(const EntrySpec& desc) {
     std::vector<uint8_t> bytes(30, 0);
-    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(spec.time >> (8 * i));
-    PutU16(bytes, 8, spec.code);
-    std::memcpy(bytes.data() + 10, spec.program.data(), std::min<size_t>(spec.program.size(), 16));
-    for (const std::string& s : spec.strings) {
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(desc.time >> (8 * i));
+    PutU16(bytes, 8, desc.code);
+    std::memcpy(bytes.data() + 10, desc.program.data(), std::min<size_t>(desc.program.size(), 16));
+    for (const std::string& s : desc.strings) {
         bytes.insert(bytes.end(), s.begin(), s.end());
         bytes.push_back(0);
     }
     const uint16_t dataOffset = static_cast<uint16_t>(bytes.size());
-    bytes.insert(bytes.end(), spec.data.begin(), spec.data.end());
+    bytes.insert(bytes.end(), desc.data.begin(), desc.data.end());
     bytes.push_back(0xAB);  // trailer
     bytes.push_back(0xCD);
-    PutU16(bytes, 0, spec.length.value_or(static_cast<uint16_t>(bytes.size())));
-    PutU16(bytes, 26, spec.dataOffset.value_or(dataOffset));
-    PutU16(bytes, 28, spec.stringCount.value_or(static_cast<uint16_t>(spec.strings.size())));
+    PutU16(bytes, 0, desc.length.value_or(static_cast<uint16_t>(bytes.size())));
+    PutU16(bytes, 26, desc.dataOffset.value_or(dataOffset));
+    PutU16(bytes, 28, desc.stringCount.value_or(static_cast<uint16_t>(desc.strings.size())));
     return bytes;
 }
 
 inline std::vector<uint8_t> BuildBlock(const std::vector<EntrySpec>& specs) {
     std::vector<uint8_t> block;
-    for (const EntrySpec& spec : specs) {
-        const std::vector<uint8_t> entry = BuildEntry(spec);
+    for (const EntrySpec& desc : specs) {
+        const std::vector<uint8_t> entry = BuildEntry(desc);
         block.insert(block.end(), entry.begin(), entry.end());
     }
     return block;

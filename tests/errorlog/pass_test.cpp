@@ -59,14 +59,14 @@ std::vector<EntrySpec> MixedEntries(uint32_t count) {
     const uint16_t codes[] = {2103, 5, 9999, 3170, 32};
     std::vector<EntrySpec> entries;
     for (uint32_t i = 0; i < count; ++i) {
-        EntrySpec spec;
-        spec.time = 900000000u + (i * 7919u) % count * 60u;  // a permutation of the minutes
-        spec.program = programs[i % 5];
-        spec.code = codes[i % 5];
-        if (spec.code == 2103) spec.strings = {"\\\\SRV" + std::to_string(i % 7)};
-        spec.data.resize(i % 9 * 3);
-        for (size_t b = 0; b < spec.data.size(); ++b) spec.data[b] = static_cast<uint8_t>(i + b);
-        entries.push_back(spec);
+        EntrySpec desc;
+        desc.time = 900000000u + (i * 7919u) % count * 60u;  // a permutation of the minutes
+        desc.program = programs[i % 5];
+        desc.code = codes[i % 5];
+        if (desc.code == 2103) desc.strings = {"\\\\SRV" + std::to_string(i % 7)};
+        desc.data.resize(i % 9 * 3);
+        for (size_t b = 0; b < desc.data.size(); ++b) desc.data[b] = static_cast<uint8_t>(i + b);
+        entries.push_back(desc);
     }
     return entries;
 }
@@ -85,12 +85,12 @@ protected:
         localComputerName = kStation;
         selectedServer = kStation;
         RegisterFrameResources(FrameResources{1, FindMenuBar(1), FindAcceleratorTable(1), FindIconXpm(1)});
-        FrameSpec spec;
-        spec.title = "faultview";
-        spec.resourceId = 1;
-        spec.clientProc = CLIENTWNDPROC;
-        spec.className = "cvfaultwin";
-        frameWindow = CreateFrameWindow(spec, &mainWindow);
+        FrameSpec desc;
+        desc.title = "faultview";
+        desc.resourceId = 1;
+        desc.clientProc = CLIENTWNDPROC;
+        desc.className = "cvfaultwin";
+        frameWindow = CreateFrameWindow(desc, &mainWindow);
         ASSERT_NE(mainWindow, nullptr);
         SetWindowRect(frameWindow, WinRect{100, 100, 800, 500});
         ShowWindow(frameWindow, true);
@@ -150,18 +150,18 @@ TEST_F(ErrorPass, LogOfSeveralBlocksEndsSortedOldestFirst) {
     // Every entry arrived whole: compare each record with the entry of its time.
     std::vector<const ErrorRecord*> byTime(3000);
     for (uint32_t i = 0; i < 3000; ++i) byTime[i] = &At(i);
-    for (const EntrySpec& spec : entries) {
-        const ErrorRecord& record = *byTime[(spec.time - 900000000u) / 60u];
-        ASSERT_EQ(record.timeStamp, spec.time);
-        EXPECT_EQ(std::string(record.programName), spec.program);
-        EXPECT_EQ(record.errorCode, spec.code);
-        ASSERT_EQ(record.dataLength, spec.data.size());
-        if (!spec.data.empty()) {
-            EXPECT_EQ(std::memcmp(ErrorRecordData(record), spec.data.data(), spec.data.size()), 0);
+    for (const EntrySpec& desc : entries) {
+        const ErrorRecord& record = *byTime[(desc.time - 900000000u) / 60u];
+        ASSERT_EQ(record.timeStamp, desc.time);
+        EXPECT_EQ(std::string(record.programName), desc.program);
+        EXPECT_EQ(record.errorCode, desc.code);
+        ASSERT_EQ(record.dataLength, desc.data.size());
+        if (!desc.data.empty()) {
+            EXPECT_EQ(std::memcmp(ErrorRecordData(record), desc.data.data(), desc.data.size()), 0);
         }
-        EXPECT_EQ(record.messageText == nullptr, spec.code == 9999);
-        if (spec.code == 2103) {
-            EXPECT_NE(std::string(record.messageText).find(spec.strings[0]), std::string::npos);
+        EXPECT_EQ(record.messageText == nullptr, desc.code == 9999);
+        if (desc.code == 2103) {
+            EXPECT_NE(std::string(record.messageText).find(desc.strings[0]), std::string::npos);
         }
     }
     EXPECT_EQ(ViewStore()->CellText(ViewStore()->First(), 3),

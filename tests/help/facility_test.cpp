@@ -54,18 +54,18 @@ protected:
         fs::remove_all(directory_);
     }
 
-    HelpInstanceSpec Spec(const std::string& library) {
-        HelpInstanceSpec spec;
-        spec.table = FindHelpTable(20);
-        spec.windowTitle = LoadString(200);
-        spec.library = library;
-        return spec;
+    HelpInstanceSpec Description(const std::string& library) {
+        HelpInstanceSpec desc;
+        desc.table = FindHelpTable(20);
+        desc.windowTitle = LoadString(200);
+        desc.library = library;
+        return desc;
     }
 
     // An instance on the library of the build, found by its bare name.
     HelpInstance CreateFromBuiltLibrary() {
         fs::copy_file(kBuiltLibrary, directory_ / "CVLOGH.HLP");
-        instance_ = CreateHelpInstance(Spec("CVLOGH.HLP"));
+        instance_ = CreateHelpInstance(Description("CVLOGH.HLP"));
         return instance_;
     }
 
@@ -78,31 +78,31 @@ protected:
 };
 
 TEST_F(HelpFacility, BareNameIsFoundAlongTheSearchPath) {
-    EXPECT_EQ(CreateHelpInstance(Spec("CVLOGH.HLP")), nullptr) << "not in the search path yet";
+    EXPECT_EQ(CreateHelpInstance(Description("CVLOGH.HLP")), nullptr) << "not in the search path yet";
 
     const fs::path second = directory_ / "second";
     fs::create_directories(second);
     fs::copy_file(kBuiltLibrary, second / "CVLOGH.HLP");
     SetHelpSearchPath((directory_ / "empty").string() + ":" + second.string());
-    instance_ = CreateHelpInstance(Spec("CVLOGH.HLP"));
+    instance_ = CreateHelpInstance(Description("CVLOGH.HLP"));
     EXPECT_NE(instance_, nullptr) << "found in the second directory of the path";
 }
 
 TEST_F(HelpFacility, PathNamesAreNotLookedForAlongTheSearchPath) {
     fs::copy_file(kBuiltLibrary, directory_ / "CVLOGH.HLP");
-    EXPECT_EQ(CreateHelpInstance(Spec((directory_ / "missing" / "CVLOGH.HLP").string())), nullptr);
-    instance_ = CreateHelpInstance(Spec((directory_ / "CVLOGH.HLP").string()));
+    EXPECT_EQ(CreateHelpInstance(Description((directory_ / "missing" / "CVLOGH.HLP").string())), nullptr);
+    instance_ = CreateHelpInstance(Description((directory_ / "CVLOGH.HLP").string()));
     EXPECT_NE(instance_, nullptr);
 }
 
 TEST_F(HelpFacility, UnreadableOrMalformedLibraryGivesNoInstance) {
     WriteFile("BROKEN.HLP", "CVLOGH-HELP 1\n@panel 1 Titel\nText\n@panel 1 Doppelt\n");
-    EXPECT_EQ(CreateHelpInstance(Spec("BROKEN.HLP")), nullptr);
+    EXPECT_EQ(CreateHelpInstance(Description("BROKEN.HLP")), nullptr);
     WriteFile("OTHER.HLP", "irgendein Text\n");
-    EXPECT_EQ(CreateHelpInstance(Spec("OTHER.HLP")), nullptr);
+    EXPECT_EQ(CreateHelpInstance(Description("OTHER.HLP")), nullptr);
     fs::create_directories(directory_ / "DIR.HLP");
-    EXPECT_EQ(CreateHelpInstance(Spec("DIR.HLP")), nullptr);
-    EXPECT_EQ(CreateHelpInstance(Spec("")), nullptr);
+    EXPECT_EQ(CreateHelpInstance(Description("DIR.HLP")), nullptr);
+    EXPECT_EQ(CreateHelpInstance(Description("")), nullptr);
 }
 
 TEST_F(HelpFacility, PanelsShowInTheHelpWindowWithTitles) {
@@ -180,12 +180,12 @@ TEST_F(HelpFacility, KeysHelpAsksTheFramesClientWindow) {
     HelpShowKeys(instance_);
     EXPECT_EQ(LastShownHelpPanel(instance_), 0) << "no frame associated yet";
 
-    FrameSpec spec;
-    spec.title = "Test";
-    spec.clientProc = KeysClientProc;
-    spec.className = "helptest";
+    FrameSpec desc;
+    desc.title = "Test";
+    desc.clientProc = KeysClientProc;
+    desc.className = "helptest";
     WinHandle client = nullptr;
-    WinHandle frame = CreateFrameWindow(spec, &client);
+    WinHandle frame = CreateFrameWindow(desc, &client);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(FrameClient(frame), client);
     EXPECT_FALSE(AssociateHelpInstance(nullptr, frame));

@@ -46,12 +46,12 @@ protected:
         InstallRecordingHooks();
         mainMessages.clear();
         UseKind(kAudit);
-        FrameSpec spec;
-        spec.title = "test";
-        spec.resourceId = 0;
-        spec.clientProc = RecordingClient;
-        spec.className = "testwin";
-        frameWindow = CreateFrameWindow(spec, &mainWindow);
+        FrameSpec desc;
+        desc.title = "test";
+        desc.resourceId = 0;
+        desc.clientProc = RecordingClient;
+        desc.className = "testwin";
+        frameWindow = CreateFrameWindow(desc, &mainWindow);
         ASSERT_NE(frameWindow, nullptr);
         taskListEntry = AddTaskListEntry(frameWindow, "test");
         requesterStarted = localServerStarted = localAdministrator = false;

@@ -101,11 +101,11 @@ public:
         static char name[] = "test_serverdlg";
         static char* argv[] = {name, nullptr};
         InitWindowSystem(argc, argv);
-        FrameSpec spec;
-        spec.title = "";
-        spec.clientProc = RecordingClient;
-        spec.className = "serverdlgtest";
-        frameWindow = CreateFrameWindow(spec, &mainWindow);
+        FrameSpec desc;
+        desc.title = "";
+        desc.clientProc = RecordingClient;
+        desc.className = "serverdlgtest";
+        frameWindow = CreateFrameWindow(desc, &mainWindow);
         taskListEntry = AddTaskListEntry(frameWindow, "");
     }
     void TearDown() override {

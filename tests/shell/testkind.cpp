@@ -230,12 +230,12 @@ void CreateTestViewer(const LogKindRoutines* kind) {
     RegisterFrameResources(FrameResources{kind->resourceId, FindMenuBar(kind->resourceId),
                                           FindAcceleratorTable(kind->resourceId),
                                           FindIconXpm(kind->resourceId)});
-    FrameSpec spec;
-    spec.title = "test";
-    spec.resourceId = kind->resourceId;
-    spec.clientProc = TestClientProc;
-    spec.className = kind->windowClass;
-    frameWindow = CreateFrameWindow(spec, &mainWindow);
+    FrameSpec desc;
+    desc.title = "test";
+    desc.resourceId = kind->resourceId;
+    desc.clientProc = TestClientProc;
+    desc.className = kind->windowClass;
+    frameWindow = CreateFrameWindow(desc, &mainWindow);
     ASSERT_NE(frameWindow, nullptr);
     ASSERT_NE(mainWindow, nullptr);
     SetWindowRect(frameWindow, WinRect{100, 100, 700, 500});

@@ -342,10 +342,10 @@ MsgResult MainProc(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2) {
 
 TEST_F(Dialogs, MessagesPostedToTheMainWindowAreDispatchedWhileADialogIsOpen) {
     g_mainMessages.clear();
-    FrameSpec spec;
-    spec.clientProc = MainProc;
+    FrameSpec desc;
+    desc.clientProc = MainProc;
     WinHandle client = nullptr;
-    WinHandle frame = CreateFrameWindow(spec, &client);
+    WinHandle frame = CreateFrameWindow(desc, &client);
     ShowWindow(frame, true);
     g_drive = [client](WinHandle dialog) {
         std::thread reader([client] {

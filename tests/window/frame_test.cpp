@@ -53,12 +53,12 @@ protected:
         EnsureWindowSystem();
         g_messages.clear();
         RegisterFrameResources({7, &kMenuBar, &kAccelerators, kIcon});
-        FrameSpec spec;
-        spec.title = "Fenster \x81";  // code page 437: ü
-        spec.resourceId = 7;
-        spec.clientProc = ClientProc;
-        spec.className = "testwin";
-        frame = CreateFrameWindow(spec, &client);
+        FrameSpec desc;
+        desc.title = "Fenster \x81";  // code page 437: ü
+        desc.resourceId = 7;
+        desc.clientProc = ClientProc;
+        desc.className = "testwin";
+        frame = CreateFrameWindow(desc, &client);
         ASSERT_NE(frame, nullptr);
     }
     void TearDown() override { DestroyWindow(frame); }

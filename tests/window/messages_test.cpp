@@ -31,10 +31,10 @@ protected:
         EnsureWindowSystem();
         g_mainThread = std::this_thread::get_id();
         g_received.clear();
-        FrameSpec spec;
-        spec.title = "Test";
-        spec.clientProc = RecordingProc;
-        frame = CreateFrameWindow(spec, &client);
+        FrameSpec desc;
+        desc.title = "Test";
+        desc.clientProc = RecordingProc;
+        frame = CreateFrameWindow(desc, &client);
         ASSERT_NE(frame, nullptr);
         ASSERT_NE(client, nullptr);
     }
@@ -65,9 +65,9 @@ TEST_F(Messages, PostsFromAnotherThreadArriveInOrderOnTheWindowThread) {
 
 TEST_F(Messages, PostToADestroyedWindowIsRefused) {
     WinHandle otherClient = nullptr;
-    FrameSpec spec;
-    spec.clientProc = RecordingProc;
-    WinHandle other = CreateFrameWindow(spec, &otherClient);
+    FrameSpec desc;
+    desc.clientProc = RecordingProc;
+    WinHandle other = CreateFrameWindow(desc, &otherClient);
     EXPECT_TRUE(PostMsg(otherClient, MSG_USER + 3));
     DestroyWindow(other);
     EXPECT_FALSE(PostMsg(otherClient, MSG_USER + 4));

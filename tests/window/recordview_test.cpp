@@ -46,9 +46,9 @@ protected:
         EnsureWindowSystem();
         WriteRequesterConfig("dateorder = 1\ndateseparator = .\ntimeseparator = :\nclock = 24");
         g_notifications.clear();
-        FrameSpec spec;
-        spec.clientProc = OwnerProc;
-        frame = CreateFrameWindow(spec, &client);
+        FrameSpec desc;
+        desc.clientProc = OwnerProc;
+        frame = CreateFrameWindow(desc, &client);
         SetWindowRect(frame, {20, 20, 900, 600});
         ShowWindow(frame, true);
         view = CreateRecordView(client, 50, client);
