@@ -10,6 +10,7 @@
 // log's size (the first benchmark; later ones hold more for their own setup).
 //
 // Run: errorlog_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "apps/kinds.h"
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -273,31 +274,7 @@ BENCHMARK(BM_Sort)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-uint16_t WriteListing(const char* fileName) { return WriteErrorListing(fileName); }
 
-const LogKindRoutines kFaultviewKind{
-    .logKind = LOGKIND_ERROR,
-    .defaultSortMode = 4,
-    .comparatorForSortMode = ErrorComparatorFor,
-    .readThread = ErrorReadThread,
-    .decodeBlock = DecodeErrorBlock,
-    .setColumns = SetErrorColumns,
-    .writeListing = WriteListing,
-    .detailsProc = ERRVIEWPROC,
-    .detailsDialogId = 10001,
-    .sortProc = ERRSORTPROC,
-    .sortDialogId = 10021,
-    .resourceId = 1,
-    .titlePatternId = 281,
-    .plainTitleId = 282,
-    .wrongParameterTextId = 283,
-    .wrongParameterHelpId = 100,
-    .logSizeDialogId = 10041,
-    .aboutDialogId = 10090,
-    .windowClass = "cvfaultwin",
-    .settingsFileName = "\\NWSPROG\\CVFAULT.INI",
-    .requesterWaitLoop = false,
-};
 
 uint32_t boxesShown = 0;
 uint32_t CountBox(const MessageBoxRecord&) {

@@ -1,38 +1,8 @@
 // faultview: the error log of a Corvid server or workstation.
-#include "errorlog/errorlog.h"
-#include "output/output.h"
+#include "apps/kinds.h"
 #include "shell/shell.h"
-#include "shell/state.h"
-
-namespace {
-uint16_t WriteListing(const char* fileName) { return WriteErrorListing(fileName); }
-
-const LogKindRoutines kFaultview{
-    .logKind = LOGKIND_ERROR,
-    .defaultSortMode = 4,
-    .comparatorForSortMode = ErrorComparatorFor,
-    .readThread = ErrorReadThread,
-    .decodeBlock = DecodeErrorBlock,
-    .setColumns = SetErrorColumns,
-    .writeListing = WriteListing,
-    .detailsProc = ERRVIEWPROC,
-    .detailsDialogId = 10001,
-    .sortProc = ERRSORTPROC,
-    .sortDialogId = 10021,
-    .resourceId = 1,
-    .titlePatternId = 281,
-    .plainTitleId = 282,
-    .wrongParameterTextId = 283,
-    .wrongParameterHelpId = 100,
-    .logSizeDialogId = 10041,
-    .aboutDialogId = 10090,
-    .windowClass = "cvfaultwin",
-    .settingsFileName = "\\NWSPROG\\CVFAULT.INI",
-    .requesterWaitLoop = false,
-};
-}  // namespace
 
 int main(int argc, char** argv) {
-    kindRoutines = &kFaultview;
+    kindRoutines = &kFaultviewKind;
     return StartViewer(argc, argv);
 }

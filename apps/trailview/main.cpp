@@ -1,38 +1,8 @@
 // trailview: the audit log of a Corvid server.
-#include "audit/audit.h"
-#include "output/output.h"
+#include "apps/kinds.h"
 #include "shell/shell.h"
-#include "shell/state.h"
-
-namespace {
-uint16_t WriteListing(const char* fileName) { return WriteAuditListing(fileName); }
-
-const LogKindRoutines kTrailview{
-    .logKind = LOGKIND_AUDIT,
-    .defaultSortMode = 13,
-    .comparatorForSortMode = AuditComparatorFor,
-    .readThread = AuditReadThread,
-    .decodeBlock = DecodeAuditBlock,
-    .setColumns = SetAuditColumns,
-    .writeListing = WriteListing,
-    .detailsProc = AUDVIEWPROC,
-    .detailsDialogId = 10101,
-    .sortProc = AUDSORTPROC,
-    .sortDialogId = 10121,
-    .resourceId = 3,
-    .titlePatternId = 351,
-    .plainTitleId = 352,
-    .wrongParameterTextId = 353,
-    .wrongParameterHelpId = 101,
-    .logSizeDialogId = 10042,
-    .aboutDialogId = 10091,
-    .windowClass = "cvtrailwin",
-    .settingsFileName = "\\NWSPROG\\CVTRAIL.INI",
-    .requesterWaitLoop = true,
-};
-}  // namespace
 
 int main(int argc, char** argv) {
-    kindRoutines = &kTrailview;
+    kindRoutines = &kTrailviewKind;
     return StartViewer(argc, argv);
 }

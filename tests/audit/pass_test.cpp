@@ -1,6 +1,7 @@
 // Whole read passes of trailview's main window over a station of a fixture
 // domain, through the network service and the read protocol: several
 // blocks, an empty log, a clear, and a damaged log file.
+#include "apps/kinds.h"
 #include <fstream>
 
 #include "auditfixture.h"
@@ -9,22 +10,6 @@
 namespace audittest {
 namespace {
 
-const LogKindRoutines kTrailviewKind{
-    .logKind = LOGKIND_AUDIT,
-    .defaultSortMode = 13,
-    .comparatorForSortMode = AuditComparatorFor,
-    .readThread = AuditReadThread,
-    .decodeBlock = DecodeAuditBlock,
-    .setColumns = SetAuditColumns,
-    .detailsProc = AUDVIEWPROC,
-    .detailsDialogId = 10101,
-    .sortProc = AUDSORTPROC,
-    .sortDialogId = 10121,
-    .resourceId = 3,
-    .titlePatternId = 351,
-    .plainTitleId = 352,
-    .windowClass = "cvtrailwin",
-};
 
 std::vector<MessageBoxRecord> boxes;
 uint32_t RecordBox(const MessageBoxRecord& box) {

@@ -1,5 +1,6 @@
 // Whole read passes of faultview through the main window, the reader threads
 // and the network service, over the error log of a fixture station.
+#include "apps/kinds.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,31 +21,7 @@ namespace {
 
 using namespace errorlogtest;
 
-uint16_t WriteListing(const char* fileName) { return WriteErrorListing(fileName); }
 
-const LogKindRoutines kFaultviewKind{
-    .logKind = LOGKIND_ERROR,
-    .defaultSortMode = 4,
-    .comparatorForSortMode = ErrorComparatorFor,
-    .readThread = ErrorReadThread,
-    .decodeBlock = DecodeErrorBlock,
-    .setColumns = SetErrorColumns,
-    .writeListing = WriteListing,
-    .detailsProc = ERRVIEWPROC,
-    .detailsDialogId = 10001,
-    .sortProc = ERRSORTPROC,
-    .sortDialogId = 10021,
-    .resourceId = 1,
-    .titlePatternId = 281,
-    .plainTitleId = 282,
-    .wrongParameterTextId = 283,
-    .wrongParameterHelpId = 100,
-    .logSizeDialogId = 10041,
-    .aboutDialogId = 10090,
-    .windowClass = "cvfaultwin",
-    .settingsFileName = "\\NWSPROG\\CVFAULT.INI",
-    .requesterWaitLoop = false,
-};
 
 std::vector<MessageBoxRecord> boxes;
 uint32_t RecordBox(const MessageBoxRecord& box) {

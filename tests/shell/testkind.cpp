@@ -1,3 +1,4 @@
+#include "apps/kinds.h"
 #include "tests/shell/testkind.h"
 
 #include <atomic>
@@ -149,53 +150,22 @@ MsgResult TestClientProc(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p
 }
 }  // namespace
 
-const LogKindRoutines kTestAuditKind{
-    .logKind = LOGKIND_AUDIT,
-    .defaultSortMode = 13,
-    .comparatorForSortMode = ComparatorFor,
-    .readThread = TestReadThread,
-    .decodeBlock = TestDecodeBlock,
-    .setColumns = TestSetColumns,
-    .writeListing = TestListing,
-    .detailsProc = TestDetailsProc,
-    .detailsDialogId = 10101,
-    .sortProc = TestSortProc,
-    .sortDialogId = 10121,
-    .resourceId = 3,
-    .titlePatternId = 351,
-    .plainTitleId = 352,
-    .wrongParameterTextId = 353,
-    .wrongParameterHelpId = 101,
-    .logSizeDialogId = 10042,
-    .aboutDialogId = 10091,
-    .windowClass = "cvtrailwin",
-    .settingsFileName = "\\NWSPROG\\CVTRAIL.INI",
-    .requesterWaitLoop = true,
-};
+namespace {
+// The program's own table with the test routines in place of the log kind's.
+LogKindRoutines WithTestRoutines(LogKindRoutines kind) {
+    kind.comparatorForSortMode = ComparatorFor;
+    kind.readThread = TestReadThread;
+    kind.decodeBlock = TestDecodeBlock;
+    kind.setColumns = TestSetColumns;
+    kind.writeListing = TestListing;
+    kind.detailsProc = TestDetailsProc;
+    kind.sortProc = TestSortProc;
+    return kind;
+}
+}  // namespace
 
-const LogKindRoutines kTestErrorKind{
-    .logKind = LOGKIND_ERROR,
-    .defaultSortMode = 4,
-    .comparatorForSortMode = ComparatorFor,
-    .readThread = TestReadThread,
-    .decodeBlock = TestDecodeBlock,
-    .setColumns = TestSetColumns,
-    .writeListing = TestListing,
-    .detailsProc = TestDetailsProc,
-    .detailsDialogId = 10001,
-    .sortProc = TestSortProc,
-    .sortDialogId = 10021,
-    .resourceId = 1,
-    .titlePatternId = 281,
-    .plainTitleId = 282,
-    .wrongParameterTextId = 283,
-    .wrongParameterHelpId = 100,
-    .logSizeDialogId = 10041,
-    .aboutDialogId = 10090,
-    .windowClass = "cvfaultwin",
-    .settingsFileName = "\\NWSPROG\\CVFAULT.INI",
-    .requesterWaitLoop = false,
-};
+const LogKindRoutines kTestAuditKind = WithTestRoutines(kTrailviewKind);
+const LogKindRoutines kTestErrorKind = WithTestRoutines(kFaultviewKind);
 
 void ResetTestKind() {
     testKind = TestKindState{};
