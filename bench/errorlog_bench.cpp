@@ -298,14 +298,7 @@ bool CreateMainWindow() {
     currentComparator = ErrorComparatorFor(sortMode);
     localComputerName = "ADMINPC";
     selectedServer = "ADMINPC";
-    RegisterFrameResources(FrameResources{1, FindMenuBar(1), FindAcceleratorTable(1), FindIconXpm(1)});
-    FrameSpec desc;
-    desc.title = "faultview";
-    desc.resourceId = 1;
-    desc.clientProc = CLIENTWNDPROC;
-    desc.className = "cvfaultwin";
-    frameWindow = CreateFrameWindow(desc, &mainWindow);
-    if (!mainWindow) return false;
+    if (!CreateViewerFrame(CLIENTWNDPROC, "faultview")) return false;
     SetWindowRect(frameWindow, WinRect{100, 100, 900, 600});
     ShowWindow(frameWindow, true);
     SendMsg(mainWindow, UM_CREATEVIEW);

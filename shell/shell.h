@@ -13,6 +13,10 @@
 
 // Start-up and main loop; returns 0.
 int StartViewer(int argc, char** argv);
+// Registers the program's frame resources and creates its (hidden) frame and
+// main window with `clientProc` (CLIENTWNDPROC in the programs); sets
+// frameWindow and mainWindow. False when either could not be made.
+bool CreateViewerFrame(WindowProc clientProc, const char* title);
 
 // Text of at most `capacity` bytes: the longer text is cut there.
 inline std::string CopyBounded(std::string_view text, size_t capacity) {

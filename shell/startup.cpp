@@ -27,6 +27,21 @@ int TakeDown() {
 int ExitEarly() { return TakeDown(); }
 }  // namespace
 
+bool CreateViewerFrame(WindowProc clientProc, const char* title) {
+    const LogKindRoutines& kind = *kindRoutines;
+    RegisterFrameResources(FrameResources{kind.resourceId, FindMenuBar(kind.resourceId),
+                                          FindAcceleratorTable(kind.resourceId),
+                                          FindIconXpm(kind.resourceId)});
+    FrameSpec desc;
+    desc.title = title;
+    desc.resourceId = kind.resourceId;
+    desc.clientProc = clientProc;
+    desc.className = kind.windowClass;
+    mainWindow = nullptr;
+    frameWindow = CreateFrameWindow(desc, &mainWindow);
+    return frameWindow && mainWindow;
+}
+
 int StartViewer(int argc, char** argv) {
     const LogKindRoutines& kind = *kindRoutines;
     LogKind = kind.logKind;
@@ -39,17 +54,7 @@ int StartViewer(int argc, char** argv) {
     titlePattern = CopyBounded(LoadString(kind.titlePatternId), kTitlePatternMax);
     const std::string plainTitle = CopyBounded(LoadString(kind.plainTitleId), kTitlePatternMax);
 
-    RegisterFrameResources(FrameResources{kind.resourceId, FindMenuBar(kind.resourceId),
-                                          FindAcceleratorTable(kind.resourceId),
-                                          FindIconXpm(kind.resourceId)});
-    FrameSpec desc;
-    desc.title = plainTitle.c_str();
-    desc.resourceId = kind.resourceId;
-    desc.clientProc = CLIENTWNDPROC;
-    desc.className = kind.windowClass;
-    mainWindow = nullptr;
-    frameWindow = CreateFrameWindow(desc, &mainWindow);
-    if (!frameWindow || !mainWindow) {
+    if (!CreateViewerFrame(CLIENTWNDPROC, plainTitle.c_str())) {
         EndWindowSystem();
         frameWindow = mainWindow = nullptr;
         return 0;

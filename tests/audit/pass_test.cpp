@@ -32,13 +32,7 @@ protected:
         viewSettings = RecordViewSettings{};
         localComputerName = "HOST";
         selectedServer = "HOST";
-        FrameSpec desc;
-        desc.title = "trailview";
-        desc.resourceId = 3;
-        desc.clientProc = CLIENTWNDPROC;
-        desc.className = "cvtrailwin";
-        frameWindow = CreateFrameWindow(desc, &mainWindow);
-        ASSERT_NE(nullptr, mainWindow);
+        ASSERT_TRUE(CreateViewerFrame(CLIENTWNDPROC, "trailview"));
         SetWindowRect(frameWindow, WinRect{100, 100, 700, 500});
         ShowWindow(frameWindow, true);
         SendMsg(mainWindow, UM_CREATEVIEW);

@@ -61,14 +61,7 @@ protected:
         viewSettings = RecordViewSettings{};
         localComputerName = kStation;
         selectedServer = kStation;
-        RegisterFrameResources(FrameResources{1, FindMenuBar(1), FindAcceleratorTable(1), FindIconXpm(1)});
-        FrameSpec desc;
-        desc.title = "faultview";
-        desc.resourceId = 1;
-        desc.clientProc = CLIENTWNDPROC;
-        desc.className = "cvfaultwin";
-        frameWindow = CreateFrameWindow(desc, &mainWindow);
-        ASSERT_NE(mainWindow, nullptr);
+        ASSERT_TRUE(CreateViewerFrame(CLIENTWNDPROC, "faultview"));
         SetWindowRect(frameWindow, WinRect{100, 100, 800, 500});
         ShowWindow(frameWindow, true);
         SendMsg(mainWindow, UM_CREATEVIEW);

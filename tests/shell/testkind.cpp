@@ -197,17 +197,7 @@ void CreateTestViewer(const LogKindRoutines* kind) {
     readState = ReadState{};
     viewSettings = RecordViewSettings{};
     titlePattern = LoadString(kind->titlePatternId);
-    RegisterFrameResources(FrameResources{kind->resourceId, FindMenuBar(kind->resourceId),
-                                          FindAcceleratorTable(kind->resourceId),
-                                          FindIconXpm(kind->resourceId)});
-    FrameSpec desc;
-    desc.title = "test";
-    desc.resourceId = kind->resourceId;
-    desc.clientProc = TestClientProc;
-    desc.className = kind->windowClass;
-    frameWindow = CreateFrameWindow(desc, &mainWindow);
-    ASSERT_NE(frameWindow, nullptr);
-    ASSERT_NE(mainWindow, nullptr);
+    ASSERT_TRUE(CreateViewerFrame(TestClientProc, "test"));
     SetWindowRect(frameWindow, WinRect{100, 100, 700, 500});
     ShowWindow(frameWindow, true);
     SendMsg(mainWindow, UM_CREATEVIEW);
