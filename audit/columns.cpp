@@ -51,11 +51,11 @@ std::vector<ColumnInfo> AuditColumns(bool hasEntries) {
 uint16_t SetAuditColumns(bool hasEntries) {
     auditFirstNewRecord = nullptr;
     RecordStore* store = ViewStore();
-    if (!store) return ERR_NOT_ENOUGH_MEMORY;
+    if (!store) return ResultCode::NotEnoughMemory;
     const uint32_t count = readState.entryCount;
     if (count > 0) {
         RecordHeader* first = store->Allocate(sizeof(AuditRecord), count);
-        if (!first) return ERR_NOT_ENOUGH_MEMORY;
+        if (!first) return ResultCode::NotEnoughMemory;
         if (!hasEntries) AsAuditRecord(first)->description = nullptr;
         store->Insert(first, count);
         auditFirstNewRecord = AsAuditRecord(first);

@@ -71,7 +71,7 @@ uint16_t FillRecord(AuditRecord* record, const AuditEntry& entry, const char* no
         const char* workstation = entry.Text(layout.workstation);
         if (user && *user) record->userId = PoolName(user, kUserIdCapacity);
         if (workstation && *workstation) record->workstation = PoolName(workstation, kWorkstationCapacity);
-        if (!record->userId || !record->workstation) return ERR_NOT_ENOUGH_MEMORY;
+        if (!record->userId || !record->workstation) return ResultCode::NotEnoughMemory;
     }
     return DescribeAuditEntry(record, entry.bytes, entry.length);
 }
@@ -113,7 +113,7 @@ bool BreakDownAuditTime(uint32_t timeStamp, RecordDate& date, RecordTime& time) 
 uint16_t DecodeAuditBlock() {
     RecordStore* store = ViewStore();
     const uint8_t* block = readState.readBuffer;
-    if (!store) return ERR_NOT_ENOUGH_MEMORY;
+    if (!store) return ResultCode::NotEnoughMemory;
     const uint32_t size = block ? std::min<uint32_t>(readState.bytesRead, kReadBufferSize) : 0;
 
     bool damaged = false;
@@ -124,11 +124,11 @@ uint16_t DecodeAuditBlock() {
     if (readState.firstBlock) {
         ResetAuditPass();
         RefreshAuditTexts();
-        if (SetAuditColumns(true) != 0) return ERR_NOT_ENOUGH_MEMORY;
+        if (SetAuditColumns(true) != 0) return ResultCode::NotEnoughMemory;
         record = auditFirstNewRecord;
     } else if (count > 0) {
         RecordHeader* first = store->Allocate(sizeof(AuditRecord), count);
-        if (!first) return ERR_NOT_ENOUGH_MEMORY;
+        if (!first) return ResultCode::NotEnoughMemory;
         store->Insert(first, count);
         record = AsAuditRecord(first);
     }
@@ -140,16 +140,16 @@ uint16_t DecodeAuditBlock() {
         const std::string& stars = CurrentAuditTexts().noName;
         noUser = PoolName(stars.c_str(), kUserIdCapacity);
         noWorkstation = PoolName(stars.c_str(), kWorkstationCapacity);
-        if (!noUser || !noWorkstation) return ERR_NOT_ENOUGH_MEMORY;
+        if (!noUser || !noWorkstation) return ResultCode::NotEnoughMemory;
     }
     uint32_t offset = 0;
     for (uint32_t i = 0; i < count && record; ++i) {
         if (++readState.progressCount % kShowCountEvery == 0) ShowCount();
         const AuditEntry entry{block + offset, LengthAt(block, size, offset)};
-        if (FillRecord(record, entry, noUser, noWorkstation) != 0) return ERR_NOT_ENOUGH_MEMORY;
+        if (FillRecord(record, entry, noUser, noWorkstation) != 0) return ResultCode::NotEnoughMemory;
         offset += entry.length;
         record = AsAuditRecord(record->header.next);
     }
     ShowCount();
-    return damaged ? NERR_LOG_DAMAGED : 0;
+    return damaged ? ResultCode::LogDamaged : 0;
 }

@@ -256,7 +256,7 @@ uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entryBytes, uint
     std::string_view message;
     bool kept = false;
     if (number != kNoMessage && !CleanedMessage(number, insertion, message, kept))
-        return ERR_NOT_ENOUGH_MEMORY;
+        return ResultCode::NotEnoughMemory;
     std::array<char, kDurationBufferSize> duration;  // AppendDuration ends it
     if (IsEnding(type)) AppendDuration(record, duration.data(), duration.size());
 
@@ -279,7 +279,7 @@ uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entryBytes, uint
     }
     if (text.size() >= 2) {
         record->description = kept && text.data() == message.data() ? message.data() : PoolAuditText(text);
-        if (!record->description) return ERR_NOT_ENOUGH_MEMORY;
+        if (!record->description) return ResultCode::NotEnoughMemory;
     }
     NoteAuditStart(record);
     return 0;

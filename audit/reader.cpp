@@ -13,7 +13,7 @@ void AuditReadThread(void* startBlock) {
     uint16_t result = PerformLogOperation(operation, server, NetAuditRead, NetAuditClear, available);
     // A first block without any entry, while the service says more is there,
     // cannot be shown as entries: the pass reports 2379 and shows the empty form.
-    if (operation == OP_READ && result == NERR_LOG_DAMAGED && readState.bytesRead == 0) {
+    if (operation == OP_READ && result == ResultCode::LogDamaged && readState.bytesRead == 0) {
         readState.logEmpty = true;
     }
     EndReaderThread(operation, result, available);

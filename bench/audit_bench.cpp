@@ -96,7 +96,7 @@ PassTimes ReadPass(RecordStore& store, bool decode) {
         const auto read = Clock::now();
         times.read += std::chrono::duration<double>(read - start).count();
         const bool more = result == 0 && available != 0;
-        if ((more || result == 0 || result == NERR_LOG_DAMAGED) && !readState.logEmpty && decode) {
+        if ((more || result == 0 || result == ResultCode::LogDamaged) && !readState.logEmpty && decode) {
             result = DecodeAuditBlock();
             times.decode += std::chrono::duration<double>(Clock::now() - read).count();
         }

@@ -279,7 +279,7 @@ BENCHMARK(BM_Sort)
 uint32_t boxesShown = 0;
 uint32_t CountBox(const MessageBoxRecord&) {
     ++boxesShown;
-    return MBID_OK;
+    return MessageBoxButton::Ok;
 }
 
 // faultview's main window with its record view, on the offscreen platform.

@@ -71,7 +71,7 @@ void BM_ServiceRead(benchmark::State& state) {
         for (;;) {
             uint32_t got = 0, available = 0;
             NetResult result = NetAuditRead("", handle, 0, 0, buffer.data(), kRequest, got, available);
-            if (result != NERR_OK) {
+            if (result != ResultCode::Ok) {
                 state.SkipWithError("read failed");
                 return;
             }

@@ -144,7 +144,7 @@ bool FillRecord(RecordStore& store, ErrorRecord& record, const ParsedEntry& entr
 uint16_t DecodeErrorBlock() {
     RecordStore* store = ViewStore();
     const uint8_t* block = readState.readBuffer;
-    if (!store || !block) return ERR_NOT_ENOUGH_MEMORY;
+    if (!store || !block) return ResultCode::NotEnoughMemory;
     ResetTablesIfStale(*store);
 
     // Walk: count the entries up to the end of the block or the first damaged one.
@@ -166,10 +166,10 @@ uint16_t DecodeErrorBlock() {
     // One record per entry, allocated and inserted in one request.
     RecordHeader* record = nullptr;
     if (readState.firstBlock) {
-        if (!MakeErrorRecordsAndColumns(*store, blockCount, true, record)) return ERR_NOT_ENOUGH_MEMORY;
+        if (!MakeErrorRecordsAndColumns(*store, blockCount, true, record)) return ResultCode::NotEnoughMemory;
     } else if (blockCount > 0) {
         record = store->Allocate(sizeof(ErrorRecord), blockCount);
-        if (!record) return ERR_NOT_ENOUGH_MEMORY;
+        if (!record) return ResultCode::NotEnoughMemory;
         store->Insert(record, blockCount);
     }
 
@@ -178,10 +178,10 @@ uint16_t DecodeErrorBlock() {
         ++readState.progressCount;
         if (readState.progressCount % 10 == 0 && progressDialog) SendMsg(progressDialog, UM_SHOWCOUNT);
         ParseEntry(block, offset, end, entry);  // walked above
-        if (!FillRecord(*store, *AsErrorRecord(record), entry)) return ERR_NOT_ENOUGH_MEMORY;
+        if (!FillRecord(*store, *AsErrorRecord(record), entry)) return ResultCode::NotEnoughMemory;
         offset += entry.length;
     }
     tables.arenaBytes = store->ArenaBytes();
     if (progressDialog) SendMsg(progressDialog, UM_SHOWCOUNT);
-    return damaged ? NERR_LOG_DAMAGED : NERR_OK;
+    return damaged ? ResultCode::LogDamaged : ResultCode::Ok;
 }

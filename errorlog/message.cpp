@@ -21,10 +21,10 @@ void LookUpInPair(uint16_t number, const char* const* insertions, uint16_t inser
     size_t length = 0;
     uint16_t result =
         LookUpMessage(insertions, insertionCount, buffer, bufferSize - 1, number, first, &length);
-    if (result == ERR_MR_MID_NOT_FOUND) {
+    if (result == ResultCode::MessageNotFound) {
         buffer[0] = '\0';
         result = LookUpMessage(insertions, insertionCount, buffer, bufferSize - 1, number, second, &length);
-        if (result == ERR_MR_MID_NOT_FOUND) {
+        if (result == ResultCode::MessageNotFound) {
             buffer[0] = ' ';
             buffer[1] = '\0';
         }

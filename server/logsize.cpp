@@ -36,7 +36,7 @@ NetResult ReadLogSize(uint16_t& size) {
         ServerInfo info;
         const NetResult result = NetServerGetInfo(sizeTarget.c_str(), 2, 134, info);
         size = info.maxAuditLogKB;
-        return result == ERR_MORE_DATA ? NetResult{NERR_OK} : result;
+        return result == ResultCode::MoreData ? NetResult{ResultCode::Ok} : result;
     }
     WorkstationInfo info;
     const NetResult result = NetWorkstationGetInfo(sizeTarget.c_str(), 0, 511, info);
@@ -55,7 +55,7 @@ void StartLogSizeDialog(WinHandle dialog) {
     SetPointer(POINTER_WAIT);
     sizeTarget = CopyBounded(ServiceTargetName(), kServerNameMax);
     uint16_t size = 0;
-    if (const NetResult result = ReadLogSize(size); result != NERR_OK) {
+    if (const NetResult result = ReadLogSize(size); result != ResultCode::Ok) {
         ShowErrorCode(result);
         SetPointer(saved);
         DismissDialog(dialog, 0);
@@ -79,7 +79,7 @@ void ChangeLogSize(WinHandle dialog) {
     }
     const NetResult result = WriteLogSize(static_cast<uint16_t>(size));
     SetPointer(remembered);
-    if (result != NERR_OK) ShowErrorCode(result);
+    if (result != ResultCode::Ok) ShowErrorCode(result);
     DismissDialog(dialog, 1);
 }
 

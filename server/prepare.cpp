@@ -27,7 +27,7 @@ constexpr size_t kServiceInfoSize = 88;
 constexpr size_t kUserInfo11Size = 86;
 constexpr uint16_t kAdministrator = 2;
 
-bool Succeeded(NetResult result) { return result == NERR_OK || result == ERR_MORE_DATA; }
+bool Succeeded(NetResult result) { return result == ResultCode::Ok || result == ResultCode::MoreData; }
 
 // Takes over the names of a workstation query; the computer name gets its
 // two backslashes (the server check's result does not matter here).
@@ -43,8 +43,8 @@ ServiceOutcome LookAtService(const char* service) {
     if (!Succeeded(NetConfigSectionQuery(service, 0))) return ServiceOutcome::NoSection;
     uint16_t state = 0;
     const NetResult result = NetServiceControl(service, SERVICE_INTERROGATE, 0, kServiceInfoSize, state);
-    if (result == NERR_SERVICE_NOT_STARTED) return ServiceOutcome::NotStarted;
-    if (result != NERR_OK) return ServiceOutcome::Failed;
+    if (result == ResultCode::ServiceNotStarted) return ServiceOutcome::NotStarted;
+    if (result != ResultCode::Ok) return ServiceOutcome::Failed;
     if (state == SERVICE_STATE_UNINSTALLED || state == SERVICE_STATE_UNINSTALL_PENDING)
         return ServiceOutcome::NotStarted;
     return ServiceOutcome::Started;
@@ -53,7 +53,7 @@ ServiceOutcome LookAtService(const char* service) {
 
 void CheckRequester() {
     WorkstationInfo info;
-    if (NetWorkstationGetInfo(nullptr, 0, kWorkstationInfo0Size, info) == NERR_OK) {
+    if (NetWorkstationGetInfo(nullptr, 0, kWorkstationInfo0Size, info) == ResultCode::Ok) {
         requesterStarted = true;
         productRoot = info.productRoot;
         TakeStationNames(info);
@@ -73,7 +73,7 @@ void PrepareLocalStation() {
         ShowServerInTitle(localComputerName);
         localAdministrator = false;
         CheckStationServices();
-    } else if (result == NERR_NET_NOT_STARTED || result == NERR_WKSTA_NOT_STARTED) {
+    } else if (result == ResultCode::NetworkNotStarted || result == ResultCode::RequesterNotStarted) {
         requesterStarted = false;
     }
 }
@@ -81,7 +81,7 @@ void PrepareLocalStation() {
 void CheckStationServices() {
     WorkstationInfo info;
     const NetResult result = NetWorkstationGetInfo(nullptr, 10, kWorkstationInfo10Size, info);
-    if (result == NERR_NET_NOT_STARTED || result == NERR_WKSTA_NOT_STARTED) {
+    if (result == ResultCode::NetworkNotStarted || result == ResultCode::RequesterNotStarted) {
         localServerStarted = false;
         return;
     }
@@ -110,7 +110,7 @@ void CheckLocalPrivilege() {
     const NetResult result = NetUserGetInfo(nullptr, userName.c_str(), 11, kUserInfo11Size, privilege);
     if (Succeeded(result)) {
         localAdministrator = privilege == kAdministrator;
-    } else if (result != NERR_USER_NOT_FOUND) {
+    } else if (result != ResultCode::UserNotFound) {
         ShowErrorCode(result);
     }
 }
@@ -125,7 +125,7 @@ uint16_t CheckServerName(std::string& target, const std::string& name) {
     const size_t length = name.size();
     std::string normalized;
     if (length >= 2 && name[0] == '\\' && name[1] == '\\') {
-        if (length > kServerNameMax) return NERR_BAD_SERVER_NAME;
+        if (length > kServerNameMax) return ResultCode::BadServerName;
         normalized = name;
     } else {
         // The refusal is the length the name would have; never 0.
@@ -135,17 +135,17 @@ uint16_t CheckServerName(std::string& target, const std::string& name) {
     target = normalized;  // target and name may be the same text
 
     ServerInfo info;
-    if (NetServerGetInfo(normalized.c_str(), 0, kServerInfo0Size, info) == NERR_OK) return 0;
+    if (NetServerGetInfo(normalized.c_str(), 0, kServerInfo0Size, info) == ResultCode::Ok) return 0;
     // A workstation without a server service still keeps an error log.
     if (LogKind == LOGKIND_ERROR && normalized == localComputerName) return 0;
-    return NERR_NOT_SERVER;
+    return ResultCode::NotAServer;
 }
 
 ServerPrivilege CheckServerPrivilege(const std::string& name) {
     uint16_t privilege = 0;
     const NetResult result = NetUserGetInfo(name.c_str(), userName.c_str(), 11, kUserInfo11Size, privilege);
     if (Succeeded(result)) return privilege == kAdministrator ? PRIVILEGE_ACCEPTED : PRIVILEGE_REFUSED;
-    if (result == NERR_USER_NOT_FOUND) return PRIVILEGE_USER_NOT_FOUND;
+    if (result == ResultCode::UserNotFound) return PRIVILEGE_USER_NOT_FOUND;
     return PRIVILEGE_REFUSED;
 }
 
@@ -194,12 +194,12 @@ bool PrepareServerAtStart(int argumentCount, const char* firstArgument) {
         if (requestedServer.empty()) {
             SelectLocalStation();
             if (!localServerStarted) {
-                ShowErrorCode(NERR_NOT_SERVER);
-                PostMsg(mainWindow, MSG_COMMAND, 12, CMDSRC_OTHER);
+                ShowErrorCode(ResultCode::NotAServer);
+                PostMsg(mainWindow, MSG_COMMAND, 12, CommandSource::Other);
                 return true;
             }
             if (!localAdministrator) {
-                ShowErrorCode(NERR_NOT_ADMIN_LOCAL);
+                ShowErrorCode(ResultCode::NotAdminLocal);
                 return false;
             }
         } else {

@@ -150,7 +150,7 @@ bool FillServerList(WinHandle dialog) {
     uint16_t returned = 0;
     uint16_t available = 0;
     NetResult result = NetServerEnum(kServerListLevel, 0, SERVER_TYPE_SERVER, entries, returned, available);
-    if (result == ERR_MORE_DATA || result == NERR_BUF_TOO_SMALL) {
+    if (result == ResultCode::MoreData || result == ResultCode::BufferTooSmall) {
         // Sized for every entry available: no 16-bit limit on the buffer size.
         const size_t size = static_cast<size_t>(available) * kServerListEntryBytes;
         try {
@@ -164,7 +164,7 @@ bool FillServerList(WinHandle dialog) {
     } else {
         serverBuffer = std::move(entries);
     }
-    if (result != NERR_OK && result != ERR_MORE_DATA) {
+    if (result != ResultCode::Ok && result != ResultCode::MoreData) {
         ShowMessage(LoadString(kNoServersTextId), kNoServersTitleId, kNoServersHelpId, STYLE_ERROR);
         SetPointer(POINTER_ARROW);
         return false;

@@ -12,30 +12,32 @@
 using NetResult = uint16_t;
 
 // Result codes the application tests (each has a text in the message files).
+namespace ResultCode {
 enum : NetResult {
-    NERR_OK = 0,
-    ERR_ACCESS_DENIED = 5,
-    ERR_NOT_ENOUGH_MEMORY = 8,
-    ERR_NOT_SUPPORTED = 50,
-    ERR_BAD_NETPATH = 53,
-    ERR_INVALID_PARAMETER = 87,
-    ERR_INVALID_LEVEL = 124,
-    ERR_MORE_DATA = 234,
-    ERR_MR_MID_NOT_FOUND = 317,
-    NERR_NET_NOT_STARTED = 2102,
-    NERR_NOT_SERVER = 2106,
-    NERR_BUF_TOO_SMALL = 2123,
-    NERR_BAD_CONFIG_FILE = 2131,
-    NERR_WKSTA_NOT_STARTED = 2138,
-    NERR_SECTION_NOT_FOUND = 2146,
-    NERR_SERVICE_NOT_STARTED = 2184,
-    NERR_USER_NOT_FOUND = 2221,
-    NERR_LOG_FULL = 2377,
-    NERR_LOG_CHANGED = 2378,
-    NERR_LOG_DAMAGED = 2379,
-    NERR_BAD_SERVER_NAME = 2460,
-    NERR_NOT_ADMIN_LOCAL = 8259
+    Ok = 0,
+    AccessDenied = 5,
+    NotEnoughMemory = 8,
+    NotSupported = 50,
+    BadNetworkPath = 53,
+    InvalidParameter = 87,
+    InvalidLevel = 124,
+    MoreData = 234,
+    MessageNotFound = 317,
+    NetworkNotStarted = 2102,
+    NotAServer = 2106,
+    BufferTooSmall = 2123,
+    BadConfiguration = 2131,
+    RequesterNotStarted = 2138,
+    SectionNotFound = 2146,
+    ServiceNotStarted = 2184,
+    UserNotFound = 2221,
+    LogFull = 2377,
+    LogChanged = 2378,
+    LogDamaged = 2379,
+    BadServerName = 2460,
+    NotAdminLocal = 8259
 };
+}  // namespace ResultCode
 
 // Workstation information, level 0 and level 10 (level 10 fills the names only).
 struct WorkstationInfo {

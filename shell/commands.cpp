@@ -39,7 +39,7 @@ void DispatchCommand(WinHandle window, uint16_t commandId) {
     const LogKindRoutines& kind = *kindRoutines;
     switch (commandId) {
         case 3:  // clear the log
-            if (ShowMessage(LoadString(205), 206, 130, STYLE_YESNO) == MBID_YES)
+            if (ShowMessage(LoadString(205), 206, 130, STYLE_YESNO) == MessageBoxButton::Yes)
                 PostMsg(window, UM_RESETVIEW, OP_CLEAR);
             break;
         case 4:  // print

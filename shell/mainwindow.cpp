@@ -42,7 +42,7 @@ void SetMenuState(uint16_t pullDown) {
 // UM_READMORE: a block waits in readBuffer and more data on the server.
 void EndOfBlock() {
     uint16_t result = kindRoutines->decodeBlock();
-    if (result == NERR_LOG_DAMAGED) {
+    if (result == ResultCode::LogDamaged) {
         ShowErrorCode(result);
         result = 0;
     }
@@ -58,7 +58,7 @@ void EndOfBlock() {
 void EndOfPass(MsgParam p1) {
     const uint16_t operation = static_cast<uint16_t>(p1 & 0xFFFF);
     uint16_t result = static_cast<uint16_t>((p1 >> 16) & 0xFFFF);
-    const bool damaged = result == NERR_LOG_DAMAGED;
+    const bool damaged = result == ResultCode::LogDamaged;
     if (damaged) {
         ShowErrorCode(result);
         result = 0;
@@ -67,7 +67,7 @@ void EndOfPass(MsgParam p1) {
         if (operation == OP_READ || operation == OP_READNEXT) {
             result = readState.logEmpty ? ShowEmptyLog() : kindRoutines->decodeBlock();
             // The decoder stopped at a damaged entry: the entries before it stand (one box per pass).
-            if (result == NERR_LOG_DAMAGED) {
+            if (result == ResultCode::LogDamaged) {
                 if (!damaged) ShowErrorCode(result);
                 result = 0;
             }
@@ -160,7 +160,7 @@ MsgResult CLIENTWNDPROC(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2
             return 1;
         case MSG_CONTROL:
             if (((p1 >> 16) & 0xFFFF) == NOTIFY_RECORD_ENTER) {
-                SendMsg(window, MSG_COMMAND, 7, CMDSRC_OTHER);
+                SendMsg(window, MSG_COMMAND, 7, CommandSource::Other);
                 return 1;
             }
             return DefaultWindowProc(window, msg, p1, p2);

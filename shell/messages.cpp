@@ -20,16 +20,16 @@ constexpr uint16_t kEmptyTitleId = 236;
 uint32_t BoxStyle(MessageStyle style) {
     switch (style) {
         case STYLE_YESNO:
-            return MB_YESNOHELP | MB_ICON_WARNING | MB_MOVEABLE;
+            return MessageBoxStyle::YesNoHelp | MessageBoxStyle::IconWarning | MessageBoxStyle::Moveable;
         case STYLE_NOTE:
-            return MB_OKHELP | MB_ICON_INFORMATION | MB_MOVEABLE;
+            return MessageBoxStyle::OkHelp | MessageBoxStyle::IconInformation | MessageBoxStyle::Moveable;
         case STYLE_ERROR:
-            return MB_OKHELP | MB_ICON_ERROR | MB_MOVEABLE;
+            return MessageBoxStyle::OkHelp | MessageBoxStyle::IconError | MessageBoxStyle::Moveable;
         case STYLE_PLAIN_WARNING:
-            return MB_OK | MB_ICON_WARNING | MB_MOVEABLE;
+            return MessageBoxStyle::Ok | MessageBoxStyle::IconWarning | MessageBoxStyle::Moveable;
         case STYLE_WARNING:
         default:
-            return MB_OKHELP | MB_ICON_WARNING | MB_MOVEABLE;
+            return MessageBoxStyle::OkHelp | MessageBoxStyle::IconWarning | MessageBoxStyle::Moveable;
     }
 }
 
@@ -53,7 +53,7 @@ uint16_t LookUpCodeText(uint16_t code) {
     std::array<char, kErrorTextSize> buffer{};
     errorHelpId = 119;
     const uint16_t systemResult = LookUpInto(buffer, code, 202);  // KRN001.MSG
-    if (systemResult == ERR_MR_MID_NOT_FOUND) {
+    if (systemResult == ResultCode::MessageNotFound) {
         errorHelpId = 120;
         if (LookUpInto(buffer, code, 201) != 0) {  // NWS.MSG
             errorHelpId = 117;

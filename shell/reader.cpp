@@ -103,26 +103,26 @@ uint16_t PerformLogOperation(uint16_t operation, const std::string& server, LogR
             std::free(readState.readBuffer);  // a pass that was abandoned
             readState.readBuffer = static_cast<uint8_t*>(std::calloc(kReadBufferSize, 1));
             readState.requestSize = kRequestSize;
-            if (!readState.readBuffer) return ERR_NOT_ENOUGH_MEMORY;
+            if (!readState.readBuffer) return ResultCode::NotEnoughMemory;
             result = read(target, readState.readHandle, 0, 0, readState.readBuffer, readState.requestSize,
                           bytesRead, bytesAvailable);
             bytesRead = std::min<uint32_t>(bytesRead, readState.requestSize);
             readState.bytesRead = bytesRead;
-            if (result == 0 || result == NERR_LOG_DAMAGED) {
+            if (result == 0 || result == ResultCode::LogDamaged) {
                 readState.logEmpty = bytesRead == 0 && bytesAvailable == 0;
-                if (bytesRead == 0 && !readState.logEmpty) result = NERR_LOG_DAMAGED;
+                if (bytesRead == 0 && !readState.logEmpty) result = ResultCode::LogDamaged;
                 ZeroAfter(bytesRead);
             }
             return result;
         case OP_READNEXT:
             readState.firstBlock = false;
-            if (!readState.readBuffer) return ERR_NOT_ENOUGH_MEMORY;
+            if (!readState.readBuffer) return ResultCode::NotEnoughMemory;
             result = read(target, readState.readHandle, 0, 0, readState.readBuffer, readState.requestSize,
                           bytesRead, bytesAvailable);
             bytesRead = std::min<uint32_t>(bytesRead, readState.requestSize);
             readState.bytesRead = bytesRead;
-            if (bytesRead == 0) result = NERR_LOG_DAMAGED;
-            if (result == NERR_LOG_CHANGED) result = 0;
+            if (bytesRead == 0) result = ResultCode::LogDamaged;
+            if (result == ResultCode::LogChanged) result = 0;
             ZeroAfter(bytesRead);
             return result;
         default:

@@ -63,7 +63,7 @@ int StartViewer(int argc, char** argv) {
     CheckRequester();
 
     ViewerGeometry geometry =
-        DefaultGeometry(QuerySystemValue(SV_SCREEN_WIDTH), QuerySystemValue(SV_SCREEN_HEIGHT));
+        DefaultGeometry(QuerySystemValue(SystemValue::ScreenWidth), QuerySystemValue(SystemValue::ScreenHeight));
     // Composed once: later changes of productRoot do not move the file.
     settingsPath = ComposeSettingsPath(productRoot, kind.settingsFileName);
     uint8_t savedMode = sortMode;
@@ -86,7 +86,7 @@ int StartViewer(int argc, char** argv) {
     if (kind.requesterWaitLoop) {
         while (!requesterStarted) {
             const uint32_t answer = ShowMessage(LoadString(364), 365, 129, STYLE_YESNO);
-            if (answer == MBID_NO) return ExitEarly();
+            if (answer == MessageBoxButton::No) return ExitEarly();
             CheckRequester();
         }
     }

@@ -150,7 +150,7 @@ void ConnectControl(WindowObject* control) {
         }
         case CTL_PUSHBUTTON:
             QObject::connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, control,
-                             [dialog, id] { SendMsg(dialog, MSG_COMMAND, id, CMDSRC_PUSHBUTTON); });
+                             [dialog, id] { SendMsg(dialog, MSG_COMMAND, id, CommandSource::PushButton); });
             break;
         case CTL_HELPBUTTON:
             QObject::connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, control,

@@ -38,7 +38,7 @@ protected:
         }
         switch (event->key()) {
             case Qt::Key_Escape:
-                SendMsg(dialog, MSG_COMMAND, DID_CANCEL, CMDSRC_OTHER);
+                SendMsg(dialog, MSG_COMMAND, DialogCommand::Cancel, CommandSource::Other);
                 return;
             case Qt::Key_F1:
                 SendMsg(dialog, MSG_HELP, FocusedControlId(dialog));
@@ -61,7 +61,7 @@ protected:
 
     void reject() override {
         if (WindowObject* dialog = HandleOfWidget(this))
-            SendMsg(dialog, MSG_COMMAND, DID_CANCEL, CMDSRC_OTHER);
+            SendMsg(dialog, MSG_COMMAND, DialogCommand::Cancel, CommandSource::Other);
     }
 
 private:

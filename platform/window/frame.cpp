@@ -99,7 +99,7 @@ void InstallAccelerators(WindowObject* frame, const AcceleratorTable& table) {
         shortcut->setAutoRepeat(false);
         const uint16_t command = entry.command;
         QObject::connect(shortcut, &QShortcut::activated, frame, [frame, command] {
-            if (frame->client) SendMsg(frame->client, MSG_COMMAND, command, CMDSRC_ACCELERATOR);
+            if (frame->client) SendMsg(frame->client, MSG_COMMAND, command, CommandSource::Accelerator);
         });
     }
 }

@@ -138,9 +138,9 @@ WinRect ChildRect(WinHandle dialog, uint16_t controlId) {
 int32_t QuerySystemValue(SystemValue value) {
     const QRect screen = ScreenRect();
     switch (value) {
-        case SV_SCREEN_WIDTH:
+        case SystemValue::ScreenWidth:
             return screen.width();
-        case SV_SCREEN_HEIGHT:
+        case SystemValue::ScreenHeight:
             return screen.height();
     }
     return 0;

@@ -60,7 +60,7 @@ void BuildMenuBar(WindowObject* frame, const MenuBarTemplate& menuBar) {
             data.pullDownOf[item.id] = pullDown.id;
             const uint16_t itemId = item.id;
             QObject::connect(action, &QAction::triggered, handle, [frame, itemId] {
-                if (frame->client) SendMsg(frame->client, MSG_COMMAND, itemId, CMDSRC_MENU);
+                if (frame->client) SendMsg(frame->client, MSG_COMMAND, itemId, CommandSource::Menu);
             });
         }
     }

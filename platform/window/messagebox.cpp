@@ -39,7 +39,7 @@ protected:
                 return;
             case Qt::Key_Escape:
                 // A box that asks a question needs its answer; an OK box closes as with OK.
-                if (!hasNo_) done(MBID_OK);
+                if (!hasNo_) done(MessageBoxButton::Ok);
                 return;
             case Qt::Key_Return:
             case Qt::Key_Enter:
@@ -51,10 +51,10 @@ protected:
     }
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
-        if (!hasNo_) done(MBID_OK);
+        if (!hasNo_) done(MessageBoxButton::Ok);
     }
     void reject() override {
-        if (!hasNo_) done(MBID_OK);
+        if (!hasNo_) done(MessageBoxButton::Ok);
     }
 
 private:
@@ -63,9 +63,9 @@ private:
 };
 
 QStyle::StandardPixmap IconOf(uint32_t style) {
-    if (style & MB_ICON_ERROR) return QStyle::SP_MessageBoxCritical;
-    if (style & MB_ICON_WARNING) return QStyle::SP_MessageBoxWarning;
-    if (style & MB_ICON_INFORMATION) return QStyle::SP_MessageBoxInformation;
+    if (style & MessageBoxStyle::IconError) return QStyle::SP_MessageBoxCritical;
+    if (style & MessageBoxStyle::IconWarning) return QStyle::SP_MessageBoxWarning;
+    if (style & MessageBoxStyle::IconInformation) return QStyle::SP_MessageBoxInformation;
     return QStyle::SP_CustomBase;
 }
 
@@ -74,10 +74,10 @@ QStyle::StandardPixmap IconOf(uint32_t style) {
 uint32_t ShowMessageBox(WinHandle owner, const std::string& text, const std::string& title, uint16_t helpId,
                         uint32_t style) {
     if (g_answerHook) return g_answerHook(MessageBoxRecord{text, title, helpId, style});
-    if (!QApplication::instance()) return MBID_OK;
+    if (!QApplication::instance()) return MessageBoxButton::Ok;
 
-    const bool yesNo = style & MB_YESNOHELP;
-    const bool help = style & (MB_YESNOHELP | MB_OKHELP);
+    const bool yesNo = style & MessageBoxStyle::YesNoHelp;
+    const bool help = style & (MessageBoxStyle::YesNoHelp | MessageBoxStyle::OkHelp);
     QWidget* ownerWindow = IsLiveWindow(owner) && owner->widget ? owner->widget->window() : nullptr;
     MessageBoxWidget box(ownerWindow, helpId, yesNo);
     box.setWindowTitle(ToQt(title));
@@ -117,10 +117,10 @@ uint32_t ShowMessageBox(WinHandle owner, const std::string& text, const std::str
         if (!first) first = button;
     };
     if (yesNo) {
-        addButton("Ja", MBID_YES);
-        addButton("Nein", MBID_NO);
+        addButton("Ja", MessageBoxButton::Yes);
+        addButton("Nein", MessageBoxButton::No);
     } else {
-        addButton("OK", MBID_OK);
+        addButton("OK", MessageBoxButton::Ok);
     }
     if (help) addButton("Hilfe", 0);
     buttons->addStretch(1);
@@ -131,7 +131,7 @@ uint32_t ShowMessageBox(WinHandle owner, const std::string& text, const std::str
     // A box left without an answer (the program is ending) counts as the cautious answer.
     const int result = box.exec();
     if (result) return static_cast<uint32_t>(result);
-    return yesNo ? MBID_NO : MBID_OK;
+    return yesNo ? MessageBoxButton::No : MessageBoxButton::Ok;
 }
 
 void SetMessageBoxHelpHook(HelpRequestHook hook) { g_helpHook = hook; }

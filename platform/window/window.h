@@ -38,11 +38,15 @@ enum : uint32_t {
     MSG_USER = 4096
 };
 
-enum CommandSource : uint32_t { CMDSRC_MENU = 1, CMDSRC_ACCELERATOR = 2, CMDSRC_PUSHBUTTON = 3, CMDSRC_OTHER = 4 };
+namespace CommandSource {
+enum : uint32_t { Menu = 1, Accelerator = 2, PushButton = 3, Other = 4 };
+}
 
 // Command id of the cancel key (Esc) in a dialog; the default dialog procedure
 // dismisses the dialog with 0 on it.
-enum : uint16_t { DID_CANCEL = 2 };
+namespace DialogCommand {
+enum : uint16_t { Cancel = 2 };
+}
 
 // Notification codes carried in MSG_CONTROL.
 enum : uint16_t {
@@ -101,7 +105,7 @@ void MoveWindowTo(WinHandle window, int32_t x, int32_t y);
 WinRect DesktopRect();
 WinRect ChildRect(WinHandle dialog, uint16_t controlId);  // relative to the dialog
 
-enum SystemValue { SV_SCREEN_WIDTH = 1, SV_SCREEN_HEIGHT = 2 };
+enum class SystemValue { ScreenWidth = 1, ScreenHeight = 2 };
 int32_t QuerySystemValue(SystemValue value);
 int32_t DefaultFontLineHeight(WinHandle window);  // line height of the window's font
 
@@ -128,9 +132,9 @@ PointerKind CurrentPointer();
 
 // ---- Dialogs from templates
 // Runs a modal dialog; returns the value given to DismissDialog.
-// Push buttons send MSG_COMMAND (CMDSRC_PUSHBUTTON), help buttons and F1 send
+// Push buttons send MSG_COMMAND (CommandSource::PushButton), help buttons and F1 send
 // MSG_HELP (the button's id, or the id of the control that has the focus),
-// Esc sends MSG_COMMAND with DID_CANCEL, the close button of the title bar
+// Esc sends MSG_COMMAND with DialogCommand::Cancel, the close button of the title bar
 // sends MSG_CLOSE. Radio buttons and check boxes never change their state by
 // themselves: a click sends MSG_CONTROL (id | NOTIFY_CLICKED << 16) and the
 // procedure sets the state. Enter presses the focused push button, else the
@@ -193,12 +197,16 @@ void FillItemBackground(DrawContext* context, const WinRect& rect);
 void DrawItemText(DrawContext* context, const WinRect& rect, const std::string& text);  // left, v-centred
 
 // ---- Message boxes
-enum MessageBoxStyle : uint32_t {
-    MB_OK = 0x0001, MB_OKHELP = 0x0002, MB_YESNOHELP = 0x0004,
-    MB_ICON_INFORMATION = 0x0100, MB_ICON_WARNING = 0x0200, MB_ICON_ERROR = 0x0400,
-    MB_MOVEABLE = 0x1000
+namespace MessageBoxStyle {
+enum : uint32_t {
+    Ok = 0x0001, OkHelp = 0x0002, YesNoHelp = 0x0004,
+    IconInformation = 0x0100, IconWarning = 0x0200, IconError = 0x0400,
+    Moveable = 0x1000
 };
-enum MessageBoxButton : uint32_t { MBID_OK = 1, MBID_YES = 2, MBID_NO = 3, MBID_CANCEL = 4 };
+}
+namespace MessageBoxButton {
+enum : uint32_t { Ok = 1, Yes = 2, No = 3, Cancel = 4 };
+}
 // Help in the box calls the help hook with the help id and leaves the box open.
 uint32_t ShowMessageBox(WinHandle owner, const std::string& text, const std::string& title,
                         uint16_t helpId, uint32_t style);

@@ -232,7 +232,7 @@ MsgResult DefaultWindowProc(WinHandle window, uint32_t msg, MsgParam p1, MsgPara
 MsgResult DefaultDialogProc(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {
     switch (msg) {
         case MSG_COMMAND:
-            DismissDialog(dialog, p1 == DID_CANCEL ? 0 : p1);
+            DismissDialog(dialog, p1 == DialogCommand::Cancel ? 0 : p1);
             return 0;
         case MSG_CLOSE:
             DismissDialog(dialog, 0);

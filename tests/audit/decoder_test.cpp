@@ -93,7 +93,7 @@ TEST_F(DecoderTest, DamagedEntriesEndTheBlockAfterTheGoodOnes) {
         readState = ReadState{};
         readState.readBuffer = buffer_.data();
         readState.firstBlock = true;
-        EXPECT_EQ(NERR_LOG_DAMAGED, Decode(block));
+        EXPECT_EQ(ResultCode::LogDamaged, Decode(block));
         ASSERT_EQ(2u, Count());
         EXPECT_EQ(2u, readState.entryCount);
         EXPECT_STREQ("B", Record(1)->userId);
@@ -102,7 +102,7 @@ TEST_F(DecoderTest, DamagedEntriesEndTheBlockAfterTheGoodOnes) {
 }
 
 TEST_F(DecoderTest, ADamagedFirstEntryLeavesColumnsWithoutRecords) {
-    EXPECT_EQ(NERR_LOG_DAMAGED, Decode(std::vector<uint8_t>{4, 0, 0, 0}));
+    EXPECT_EQ(ResultCode::LogDamaged, Decode(std::vector<uint8_t>{4, 0, 0, 0}));
     EXPECT_EQ(0u, Count());
     EXPECT_EQ(5u, store_->Columns().size());
     ASSERT_EQ(0, Decode({Logon(10, "A")}));  // the next block of the pass still comes in

@@ -14,7 +14,7 @@ namespace {
 std::vector<MessageBoxRecord> boxes;
 uint32_t RecordBox(const MessageBoxRecord& box) {
     boxes.push_back(box);
-    return MBID_OK;
+    return MessageBoxButton::Ok;
 }
 
 class PassTest : public ::testing::Test {

@@ -88,7 +88,7 @@ protected:
         current = this;
         SetMessageBoxAnswerHook([](const MessageBoxRecord& box) -> uint32_t {
             current->boxes.push_back(box);
-            return (box.style & MB_YESNOHELP) ? MBID_YES : MBID_OK;
+            return (box.style & MessageBoxStyle::YesNoHelp) ? MessageBoxButton::Yes : MessageBoxButton::Ok;
         });
         SetFileDialogHook([](const FileDialogRequest&, std::string& chosen) {
             chosen = current->listingPath;
@@ -123,7 +123,7 @@ protected:
         for (const MessageBoxRecord& box : boxes) texts += "[" + box.text + "] ";
         return texts;
     }
-    static void Command(uint16_t id) { SendMsg(mainWindow, MSG_COMMAND, id, CMDSRC_MENU); }
+    static void Command(uint16_t id) { SendMsg(mainWindow, MSG_COMMAND, id, CommandSource::Menu); }
 
     // Starts the program with no arguments and runs `steps` in order from its
     // message loop: each step waits until its condition holds, then acts.

@@ -320,7 +320,7 @@ TEST_P(DecoderDamage, StopsThereShowsTheEntriesBeforeAndReports2379) {
         BuildBlock({{.program = "ONE", .code = 9999}, {.program = "TWO", .code = 9999}});
     const std::vector<uint8_t> bad = GetParam().damaged();
     block.insert(block.end(), bad.begin(), bad.end());
-    EXPECT_EQ(run.Decode(block, true), NERR_LOG_DAMAGED);
+    EXPECT_EQ(run.Decode(block, true), ResultCode::LogDamaged);
     ASSERT_EQ(run.store.Count(), 2u);
     EXPECT_EQ(Text(run.Record(0).programName), "ONE");
     EXPECT_EQ(Text(run.Record(1).programName), "TWO");
@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DecoderDamage,
 
 TEST(Decoder, DamagedFirstEntryGivesColumnsAnd2379) {
     DecoderRun run;
-    EXPECT_EQ(run.Decode(TooShort(), true), NERR_LOG_DAMAGED);
+    EXPECT_EQ(run.Decode(TooShort(), true), ResultCode::LogDamaged);
     EXPECT_EQ(run.store.Count(), 0u);
     EXPECT_EQ(run.store.Columns().size(), 4u);
 }
@@ -348,7 +348,7 @@ TEST(Decoder, DamagedFirstEntryGivesColumnsAnd2379) {
 TEST(Decoder, DamagedLaterBlockKeepsEarlierRecords) {
     DecoderRun run;
     ASSERT_EQ(run.Decode(BuildBlock({{.code = 9999}}), true), 0);
-    EXPECT_EQ(run.Decode(ProgramWithoutZero(), false), NERR_LOG_DAMAGED);
+    EXPECT_EQ(run.Decode(ProgramWithoutZero(), false), ResultCode::LogDamaged);
     EXPECT_EQ(run.store.Count(), 1u);
 }
 

@@ -37,7 +37,7 @@ enum : uint16_t {
     ID_SORTHELP = 10029,
 };
 
-void Press(WinHandle dialog, uint16_t id) { SendMsg(dialog, MSG_COMMAND, id, CMDSRC_PUSHBUTTON); }
+void Press(WinHandle dialog, uint16_t id) { SendMsg(dialog, MSG_COMMAND, id, CommandSource::PushButton); }
 void Click(WinHandle dialog, uint16_t id) {
     SendMsg(dialog, MSG_CONTROL, id | (static_cast<MsgParam>(NOTIFY_CLICKED) << 16), 0);
 }

@@ -26,7 +26,7 @@ using namespace errorlogtest;
 std::vector<MessageBoxRecord> boxes;
 uint32_t RecordBox(const MessageBoxRecord& box) {
     boxes.push_back(box);
-    return (box.style & MB_YESNOHELP) ? MBID_YES : MBID_OK;
+    return (box.style & MessageBoxStyle::YesNoHelp) ? MessageBoxButton::Yes : MessageBoxButton::Ok;
 }
 
 // A log of `count` entries: three programs in varying case, times out of
@@ -195,10 +195,10 @@ TEST_F(ErrorPass, DetailsAndSortCommandsWorkOnTheView) {
     onDialogOpened = [&programs](WinHandle dialog, uint16_t id) {
         if (id != 10001) return;
         programs.push_back(ControlText(dialog, 10004));
-        SendMsg(dialog, MSG_COMMAND, 10012, CMDSRC_PUSHBUTTON);
+        SendMsg(dialog, MSG_COMMAND, 10012, CommandSource::PushButton);
         programs.push_back(ControlText(dialog, 10004));
         EXPECT_EQ(ControlText(dialog, 10016), "  01 02 03 ");
-        SendMsg(dialog, MSG_COMMAND, 10011, CMDSRC_PUSHBUTTON);
+        SendMsg(dialog, MSG_COMMAND, 10011, CommandSource::PushButton);
     };
     DispatchCommand(mainWindow, 7);
     EXPECT_EQ(programs, (std::vector<std::string>{"NETWKSTA", "SERVER"}));
@@ -207,7 +207,7 @@ TEST_F(ErrorPass, DetailsAndSortCommandsWorkOnTheView) {
         if (id != 10021) return;
         SendMsg(dialog, MSG_CONTROL, 10025 | (static_cast<MsgParam>(NOTIFY_CLICKED) << 16), 0);
         SendMsg(dialog, MSG_CONTROL, 10026 | (static_cast<MsgParam>(NOTIFY_CLICKED) << 16), 0);
-        SendMsg(dialog, MSG_COMMAND, 10027, CMDSRC_PUSHBUTTON);
+        SendMsg(dialog, MSG_COMMAND, 10027, CommandSource::PushButton);
     };
     DispatchCommand(mainWindow, 9);
     Settle();

@@ -184,7 +184,7 @@ TEST(DomainWriter, MkdomainProgram) {
     RequesterEnvironment environment(dir, target + "/requester.conf");
     std::vector<ServerListEntry> entries;
     uint16_t returned = 0, available = 0;
-    EXPECT_EQ(NetServerEnum(1, 4096, SERVER_TYPE_SERVER, entries, returned, available), NERR_OK);
+    EXPECT_EQ(NetServerEnum(1, 4096, SERVER_TYPE_SERVER, entries, returned, available), ResultCode::Ok);
     EXPECT_EQ(available, 5);
     EXPECT_EQ(Audit(ReadText(target + "/SERVER1/audit.log")).size(), 50u);
     std::string bad = std::string(CORVID_BIN_DIR) + "/mkdomain " + target + " --seed x 2> /dev/null";
@@ -200,7 +200,7 @@ TEST(DomainWriter, DemoDomainIsCreatedOnFirstUse) {
     EXPECT_EQ(config.path, dir / "data/corvid/demo/requester.conf");
     EXPECT_EQ(DemoDomainDirectory(), dir / "data/corvid/demo");
     WorkstationInfo info;
-    ASSERT_EQ(NetWorkstationGetInfo("", 0, 511, info), NERR_OK);
+    ASSERT_EQ(NetWorkstationGetInfo("", 0, 511, info), ResultCode::Ok);
     EXPECT_EQ(info.computerName, "ADMINPC");
     EXPECT_EQ(Audit(ReadText(dir / "data/corvid/demo/BIGSERVER/audit.log")).size(), 100000u);
     EXPECT_TRUE(EnsureDemoDomain());

@@ -30,25 +30,25 @@ TEST_F(Operations, TargetsByName) {
         const char* target;
         NetResult expected;
     } cases[] = {
-        {nullptr, NERR_OK},
-        {"", NERR_OK},
-        {"\\\\SERVER1", NERR_OK},
-        {"\\\\server1", NERR_OK},  // names compare without letter case
-        {"\\\\NOSUCHSERVER", ERR_BAD_NETPATH},
-        {"SERVER1", ERR_BAD_NETPATH},  // no two backslashes
-        {"\\SERVER1", ERR_BAD_NETPATH},
-        {"\\\\ABCDEFGHIJKLMNOP", NERR_BAD_SERVER_NAME},  // 16 characters
-        {"\\\\", NERR_BAD_SERVER_NAME},
-        {"\\\\..", NERR_BAD_SERVER_NAME},
-        {"\\\\SERVER1\\DATEN", NERR_BAD_SERVER_NAME},
-        {"\\\\A/B", NERR_BAD_SERVER_NAME},
-        {"\\\\PRODUCT", ERR_BAD_NETPATH},   // a directory of the domain that is no station
-        {"\\\\WORKSTN1", NERR_NOT_SERVER},  // no server service
+        {nullptr, ResultCode::Ok},
+        {"", ResultCode::Ok},
+        {"\\\\SERVER1", ResultCode::Ok},
+        {"\\\\server1", ResultCode::Ok},  // names compare without letter case
+        {"\\\\NOSUCHSERVER", ResultCode::BadNetworkPath},
+        {"SERVER1", ResultCode::BadNetworkPath},  // no two backslashes
+        {"\\SERVER1", ResultCode::BadNetworkPath},
+        {"\\\\ABCDEFGHIJKLMNOP", ResultCode::BadServerName},  // 16 characters
+        {"\\\\", ResultCode::BadServerName},
+        {"\\\\..", ResultCode::BadServerName},
+        {"\\\\SERVER1\\DATEN", ResultCode::BadServerName},
+        {"\\\\A/B", ResultCode::BadServerName},
+        {"\\\\PRODUCT", ResultCode::BadNetworkPath},   // a directory of the domain that is no station
+        {"\\\\WORKSTN1", ResultCode::NotAServer},  // no server service
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NetServerGetInfo(c.target, 0, 16, info), c.expected) << (c.target ? c.target : "(null)");
     }
-    ASSERT_EQ(NetServerGetInfo("\\\\server1", 2, 134, info), NERR_OK);
+    ASSERT_EQ(NetServerGetInfo("\\\\server1", 2, 134, info), ResultCode::Ok);
     EXPECT_EQ(info.name, "SERVER1");
     EXPECT_EQ(info.comment, "Abteilungsserver Vertrieb");
     EXPECT_EQ(info.maxAuditLogKB, 1024);
@@ -58,36 +58,36 @@ TEST_F(Operations, LogsNeedAnAdministrator) {
     // ADMIN: administrator on ADMINPC, SERVER1, BIGSERVER and WORKSTN1; a user
     // on SERVER2; unknown on SERVER3.
     for (const char* target : {"", "\\\\SERVER1", "\\\\BIGSERVER"}) {
-        EXPECT_EQ(ReadOnce(true, target), NERR_OK) << target;
-        EXPECT_EQ(ReadOnce(false, target), NERR_OK) << target;
+        EXPECT_EQ(ReadOnce(true, target), ResultCode::Ok) << target;
+        EXPECT_EQ(ReadOnce(false, target), ResultCode::Ok) << target;
     }
     for (const char* target : {"\\\\SERVER2", "\\\\SERVER3"}) {
         SCOPED_TRACE(target);
-        EXPECT_EQ(ReadOnce(true, target), ERR_ACCESS_DENIED);
-        EXPECT_EQ(ReadOnce(false, target), ERR_ACCESS_DENIED);
-        EXPECT_EQ(NetAuditClear(target, nullptr), ERR_ACCESS_DENIED);
-        EXPECT_EQ(NetErrorLogClear(target, nullptr), ERR_ACCESS_DENIED);
-        EXPECT_EQ(NetServerSetInfo(target, 2, SERVER_SETTING_MAXAUDITLOG, 100), ERR_ACCESS_DENIED);
-        EXPECT_EQ(NetWorkstationSetInfo(target, 0, WKSTA_SETTING_MAXERRORLOG, 100), ERR_ACCESS_DENIED);
+        EXPECT_EQ(ReadOnce(true, target), ResultCode::AccessDenied);
+        EXPECT_EQ(ReadOnce(false, target), ResultCode::AccessDenied);
+        EXPECT_EQ(NetAuditClear(target, nullptr), ResultCode::AccessDenied);
+        EXPECT_EQ(NetErrorLogClear(target, nullptr), ResultCode::AccessDenied);
+        EXPECT_EQ(NetServerSetInfo(target, 2, SERVER_SETTING_MAXAUDITLOG, 100), ResultCode::AccessDenied);
+        EXPECT_EQ(NetWorkstationSetInfo(target, 0, WKSTA_SETTING_MAXERRORLOG, 100), ResultCode::AccessDenied);
     }
     EXPECT_FALSE(ReadText(Station("SERVER2") + "/audit.log").empty());
     // A workstation without server service does not answer the network.
-    EXPECT_EQ(ReadOnce(false, "\\\\WORKSTN1"), ERR_BAD_NETPATH);
+    EXPECT_EQ(ReadOnce(false, "\\\\WORKSTN1"), ResultCode::BadNetworkPath);
 }
 
 TEST_F(Operations, UserEntries) {
     uint16_t privilege = 9;
-    EXPECT_EQ(NetUserGetInfo("", "admin", 11, 86, privilege), NERR_OK);
+    EXPECT_EQ(NetUserGetInfo("", "admin", 11, 86, privilege), ResultCode::Ok);
     EXPECT_EQ(privilege, 2);
-    EXPECT_EQ(NetUserGetInfo("\\\\SERVER2", "ADMIN", 11, 86, privilege), NERR_OK);
+    EXPECT_EQ(NetUserGetInfo("\\\\SERVER2", "ADMIN", 11, 86, privilege), ResultCode::Ok);
     EXPECT_EQ(privilege, 1);
-    EXPECT_EQ(NetUserGetInfo("\\\\SERVER3", "ADMIN", 11, 86, privilege), NERR_USER_NOT_FOUND);
-    EXPECT_EQ(NetUserGetInfo("", "GAST", 11, 86, privilege), NERR_OK);
+    EXPECT_EQ(NetUserGetInfo("\\\\SERVER3", "ADMIN", 11, 86, privilege), ResultCode::UserNotFound);
+    EXPECT_EQ(NetUserGetInfo("", "GAST", 11, 86, privilege), ResultCode::Ok);
     EXPECT_EQ(privilege, 0);
-    EXPECT_EQ(NetUserGetInfo("", "ADMIN", 11, 20, privilege), NERR_BUF_TOO_SMALL);
-    EXPECT_EQ(NetUserGetInfo("", "ADMIN", 11, 62, privilege), ERR_MORE_DATA);  // fixed part only
+    EXPECT_EQ(NetUserGetInfo("", "ADMIN", 11, 20, privilege), ResultCode::BufferTooSmall);
+    EXPECT_EQ(NetUserGetInfo("", "ADMIN", 11, 62, privilege), ResultCode::MoreData);  // fixed part only
     EXPECT_EQ(privilege, 2);
-    EXPECT_EQ(NetUserGetInfo("", "ADMIN", 1, 86, privilege), ERR_INVALID_LEVEL);
+    EXPECT_EQ(NetUserGetInfo("", "ADMIN", 1, 86, privilege), ResultCode::InvalidLevel);
 }
 
 // Two changes of the same size within one tick of the file system's clock.
@@ -98,7 +98,7 @@ TEST_F(Operations, ChangedFilesAreReadAgainHoweverFast) {
     for (char level : {'2', '0', '1'}) {
         text[text.find("ADMIN = ") + 8] = level;
         { std::ofstream(conf, std::ios::binary | std::ios::trunc) << text; }
-        ASSERT_EQ(NetUserGetInfo("\\\\SERVER2", "ADMIN", 11, 86, privilege), NERR_OK);
+        ASSERT_EQ(NetUserGetInfo("\\\\SERVER2", "ADMIN", 11, 86, privilege), ResultCode::Ok);
         EXPECT_EQ(privilege, level - '0');
     }
     std::string requester = dir_ / "requester.conf";
@@ -112,29 +112,29 @@ TEST_F(Operations, ChangedFilesAreReadAgainHoweverFast) {
 
 TEST_F(Operations, WorkstationAndServerInformation) {
     WorkstationInfo workstation;
-    ASSERT_EQ(NetWorkstationGetInfo("", 0, 511, workstation), NERR_OK);
+    ASSERT_EQ(NetWorkstationGetInfo("", 0, 511, workstation), ResultCode::Ok);
     EXPECT_EQ(workstation.computerName, "ADMINPC");
     EXPECT_EQ(workstation.userName, "ADMIN");
     EXPECT_EQ(workstation.productRoot, dir_ / "product");
     EXPECT_GE(workstation.maxErrorLogKB, 64);
-    ASSERT_EQ(NetWorkstationGetInfo(nullptr, 10, 451, workstation), NERR_OK);
+    ASSERT_EQ(NetWorkstationGetInfo(nullptr, 10, 451, workstation), ResultCode::Ok);
     EXPECT_EQ(workstation.computerName, "ADMINPC");
     EXPECT_EQ(workstation.productRoot, "");
-    EXPECT_EQ(NetWorkstationGetInfo("", 0, 10, workstation), NERR_BUF_TOO_SMALL);
-    EXPECT_EQ(NetWorkstationGetInfo("", 0, 70, workstation), ERR_MORE_DATA);
+    EXPECT_EQ(NetWorkstationGetInfo("", 0, 10, workstation), ResultCode::BufferTooSmall);
+    EXPECT_EQ(NetWorkstationGetInfo("", 0, 70, workstation), ResultCode::MoreData);
     EXPECT_EQ(workstation.maxErrorLogKB > 0, true);
-    EXPECT_EQ(NetWorkstationGetInfo("", 1, 511, workstation), ERR_INVALID_LEVEL);
+    EXPECT_EQ(NetWorkstationGetInfo("", 1, 511, workstation), ResultCode::InvalidLevel);
     // Another station tells its own name.
-    ASSERT_EQ(NetWorkstationGetInfo("\\\\server2", 10, 451, workstation), NERR_OK);
+    ASSERT_EQ(NetWorkstationGetInfo("\\\\server2", 10, 451, workstation), ResultCode::Ok);
     EXPECT_EQ(workstation.computerName, "SERVER2");
 
     ServerInfo server;
-    EXPECT_EQ(NetServerGetInfo("", 2, 100, server), ERR_MORE_DATA);  // the comment does not fit
+    EXPECT_EQ(NetServerGetInfo("", 2, 100, server), ResultCode::MoreData);  // the comment does not fit
     EXPECT_EQ(server.comment, "");
     EXPECT_EQ(server.maxAuditLogKB, 1024);
-    EXPECT_EQ(NetServerGetInfo("", 2, 50, server), NERR_BUF_TOO_SMALL);
+    EXPECT_EQ(NetServerGetInfo("", 2, 50, server), ResultCode::BufferTooSmall);
     // The comment is UTF-8 in station.conf and comes back in code page 437.
-    ASSERT_EQ(NetServerGetInfo("\\\\SERVER3", 2, 134, server), NERR_OK);
+    ASSERT_EQ(NetServerGetInfo("\\\\SERVER3", 2, 134, server), ResultCode::Ok);
     EXPECT_EQ(server.comment, "Druckserver Lager, Geb\x84ude 2");
 }
 
@@ -147,10 +147,10 @@ TEST_F(Operations, ServicesAndConfigurationSections) {
         uint16_t serverState;
         NetResult peerSection;
     } cases[] = {
-        {"started", "absent", ERR_MORE_DATA, NERR_OK, SERVICE_STATE_INSTALLED, NERR_SECTION_NOT_FOUND},
-        {"starting", "stopped", ERR_MORE_DATA, NERR_OK, SERVICE_STATE_INSTALL_PENDING, ERR_MORE_DATA},
-        {"stopped", "started", ERR_MORE_DATA, NERR_SERVICE_NOT_STARTED, 0, ERR_MORE_DATA},
-        {"absent", "absent", NERR_SECTION_NOT_FOUND, NERR_SERVICE_NOT_STARTED, 0, NERR_SECTION_NOT_FOUND},
+        {"started", "absent", ResultCode::MoreData, ResultCode::Ok, SERVICE_STATE_INSTALLED, ResultCode::SectionNotFound},
+        {"starting", "stopped", ResultCode::MoreData, ResultCode::Ok, SERVICE_STATE_INSTALL_PENDING, ResultCode::MoreData},
+        {"stopped", "started", ResultCode::MoreData, ResultCode::ServiceNotStarted, 0, ResultCode::MoreData},
+        {"absent", "absent", ResultCode::SectionNotFound, ResultCode::ServiceNotStarted, 0, ResultCode::SectionNotFound},
     };
     std::string original = ReadText(conf);
     for (const auto& c : cases) {
@@ -163,23 +163,23 @@ TEST_F(Operations, ServicesAndConfigurationSections) {
         EXPECT_EQ(NetConfigSectionQuery("peer", 0), c.peerSection);
         uint16_t state = 99;
         EXPECT_EQ(NetServiceControl("server", SERVICE_INTERROGATE, 0, 88, state), c.serverControl);
-        if (c.serverControl == NERR_OK) {
+        if (c.serverControl == ResultCode::Ok) {
             EXPECT_EQ(state, c.serverState);
         }
         // A station serves the network while either service runs.
         ServerInfo info;
         bool serves = std::string(c.server) == "started" || std::string(c.peer) == "started";
-        EXPECT_EQ(NetServerGetInfo("", 0, 16, info), serves ? NERR_OK : NERR_NOT_SERVER);
+        EXPECT_EQ(NetServerGetInfo("", 0, 16, info), serves ? ResultCode::Ok : ResultCode::NotAServer);
     }
     uint16_t state = 0;
-    EXPECT_EQ(NetServiceControl("server", SERVICE_INTERROGATE, 0, 40, state), NERR_BUF_TOO_SMALL);
-    EXPECT_EQ(NetConfigSectionQuery("nonsense", 0), NERR_SECTION_NOT_FOUND);
+    EXPECT_EQ(NetServiceControl("server", SERVICE_INTERROGATE, 0, 40, state), ResultCode::BufferTooSmall);
+    EXPECT_EQ(NetConfigSectionQuery("nonsense", 0), ResultCode::SectionNotFound);
 }
 
 TEST_F(Operations, ServerListWithSmallBuffers) {
     std::vector<ServerListEntry> entries;
     uint16_t returned = 0, available = 0;
-    ASSERT_EQ(NetServerEnum(1, 64 * 1024, SERVER_TYPE_SERVER, entries, returned, available), NERR_OK);
+    ASSERT_EQ(NetServerEnum(1, 64 * 1024, SERVER_TYPE_SERVER, entries, returned, available), ResultCode::Ok);
     std::vector<std::string> names;
     for (const auto& e : entries) names.push_back(e.name);
     EXPECT_EQ(names, (std::vector<std::string>{"ADMINPC", "BIGSERVER", "SERVER1", "SERVER2", "SERVER3"}));
@@ -190,16 +190,16 @@ TEST_F(Operations, ServerListWithSmallBuffers) {
 
     ASSERT_EQ(
         NetServerEnum(1, 2 * kServerListEntryBytes + 74, SERVER_TYPE_SERVER, entries, returned, available),
-        ERR_MORE_DATA);
+        ResultCode::MoreData);
     EXPECT_EQ(returned, 2);
     EXPECT_EQ(entries.size(), 2u);
     EXPECT_EQ(available, 5);
     ASSERT_EQ(NetServerEnum(1, kServerListEntryBytes - 1, SERVER_TYPE_SERVER, entries, returned, available),
-              NERR_BUF_TOO_SMALL);
+              ResultCode::BufferTooSmall);
     EXPECT_EQ(returned, 0);
     EXPECT_EQ(available, 5);
     EXPECT_EQ(NetServerEnum(1, 5 * kServerListEntryBytes, SERVER_TYPE_SERVER, entries, returned, available),
-              NERR_OK);
+              ResultCode::Ok);
 }
 
 TEST_F(Operations, StoppedRequesterAnswersOnlyTheLocalErrorLog) {
@@ -208,43 +208,43 @@ TEST_F(Operations, StoppedRequesterAnswersOnlyTheLocalErrorLog) {
     ServerInfo server;
     std::vector<ServerListEntry> entries;
     uint16_t returned = 0, available = 0, value = 0;
-    EXPECT_EQ(NetWorkstationGetInfo("", 0, 511, workstation), NERR_WKSTA_NOT_STARTED);
-    EXPECT_EQ(NetWorkstationGetInfo("", 10, 451, workstation), NERR_WKSTA_NOT_STARTED);
-    EXPECT_EQ(NetServerGetInfo("", 0, 16, server), NERR_WKSTA_NOT_STARTED);
+    EXPECT_EQ(NetWorkstationGetInfo("", 0, 511, workstation), ResultCode::RequesterNotStarted);
+    EXPECT_EQ(NetWorkstationGetInfo("", 10, 451, workstation), ResultCode::RequesterNotStarted);
+    EXPECT_EQ(NetServerGetInfo("", 0, 16, server), ResultCode::RequesterNotStarted);
     EXPECT_EQ(NetServerEnum(1, 4096, SERVER_TYPE_SERVER, entries, returned, available),
-              NERR_WKSTA_NOT_STARTED);
-    EXPECT_EQ(NetConfigSectionQuery("server", 0), NERR_WKSTA_NOT_STARTED);
-    EXPECT_EQ(NetServiceControl("server", 0, 0, 88, value), NERR_WKSTA_NOT_STARTED);
-    EXPECT_EQ(NetUserGetInfo("", "ADMIN", 11, 86, value), NERR_WKSTA_NOT_STARTED);
-    EXPECT_EQ(NetWorkstationSetInfo("", 0, WKSTA_SETTING_MAXERRORLOG, 100), NERR_WKSTA_NOT_STARTED);
-    EXPECT_EQ(ReadOnce(true, ""), NERR_WKSTA_NOT_STARTED);
-    EXPECT_EQ(NetAuditClear("", nullptr), NERR_WKSTA_NOT_STARTED);
-    EXPECT_EQ(ReadOnce(false, "\\\\ADMINPC"), NERR_WKSTA_NOT_STARTED);  // by name it goes through the network
-    EXPECT_EQ(ReadOnce(false, "\\\\SERVER1"), NERR_WKSTA_NOT_STARTED);
-    EXPECT_EQ(ReadOnce(false, ""), NERR_OK);
-    EXPECT_EQ(NetErrorLogClear("", nullptr), NERR_OK);
+              ResultCode::RequesterNotStarted);
+    EXPECT_EQ(NetConfigSectionQuery("server", 0), ResultCode::RequesterNotStarted);
+    EXPECT_EQ(NetServiceControl("server", 0, 0, 88, value), ResultCode::RequesterNotStarted);
+    EXPECT_EQ(NetUserGetInfo("", "ADMIN", 11, 86, value), ResultCode::RequesterNotStarted);
+    EXPECT_EQ(NetWorkstationSetInfo("", 0, WKSTA_SETTING_MAXERRORLOG, 100), ResultCode::RequesterNotStarted);
+    EXPECT_EQ(ReadOnce(true, ""), ResultCode::RequesterNotStarted);
+    EXPECT_EQ(NetAuditClear("", nullptr), ResultCode::RequesterNotStarted);
+    EXPECT_EQ(ReadOnce(false, "\\\\ADMINPC"), ResultCode::RequesterNotStarted);  // by name it goes through the network
+    EXPECT_EQ(ReadOnce(false, "\\\\SERVER1"), ResultCode::RequesterNotStarted);
+    EXPECT_EQ(ReadOnce(false, ""), ResultCode::Ok);
+    EXPECT_EQ(NetErrorLogClear("", nullptr), ResultCode::Ok);
     // Starting the requester is an edit of the file; the service follows it.
     SetRequesterKey("started", "yes");
-    EXPECT_EQ(NetWorkstationGetInfo("", 0, 511, workstation), NERR_OK);
+    EXPECT_EQ(NetWorkstationGetInfo("", 0, 511, workstation), ResultCode::Ok);
 }
 
 TEST_F(Operations, LogSizeChangesKeepTheRestOfStationConf) {
     std::string conf = Station("SERVER1") + "/station.conf";
-    ASSERT_EQ(NetServerSetInfo("\\\\SERVER1", 2, SERVER_SETTING_MAXAUDITLOG, 4321), NERR_OK);
-    ASSERT_EQ(NetWorkstationSetInfo("\\\\SERVER1", 0, WKSTA_SETTING_MAXERRORLOG, 321), NERR_OK);
+    ASSERT_EQ(NetServerSetInfo("\\\\SERVER1", 2, SERVER_SETTING_MAXAUDITLOG, 4321), ResultCode::Ok);
+    ASSERT_EQ(NetWorkstationSetInfo("\\\\SERVER1", 0, WKSTA_SETTING_MAXERRORLOG, 321), ResultCode::Ok);
     ServerInfo server;
     WorkstationInfo workstation;
-    ASSERT_EQ(NetServerGetInfo("\\\\SERVER1", 2, 134, server), NERR_OK);
+    ASSERT_EQ(NetServerGetInfo("\\\\SERVER1", 2, 134, server), ResultCode::Ok);
     EXPECT_EQ(server.maxAuditLogKB, 4321);
     EXPECT_EQ(server.comment, "Abteilungsserver Vertrieb");
-    ASSERT_EQ(NetWorkstationGetInfo("\\\\SERVER1", 0, 511, workstation), NERR_OK);
+    ASSERT_EQ(NetWorkstationGetInfo("\\\\SERVER1", 0, 511, workstation), ResultCode::Ok);
     EXPECT_EQ(workstation.maxErrorLogKB, 321);
     std::string text = ReadText(conf);
     EXPECT_NE(text.find("MEIER = 1"), std::string::npos);
     EXPECT_NE(text.find("server = started"), std::string::npos);
-    EXPECT_EQ(NetServerSetInfo("\\\\SERVER1", 2, SERVER_SETTING_MAXAUDITLOG, 0), ERR_INVALID_PARAMETER);
-    EXPECT_EQ(NetServerSetInfo("\\\\SERVER1", 2, 12, 10), ERR_INVALID_PARAMETER);
-    EXPECT_EQ(NetServerSetInfo("\\\\WORKSTN1", 2, SERVER_SETTING_MAXAUDITLOG, 10), NERR_NOT_SERVER);
+    EXPECT_EQ(NetServerSetInfo("\\\\SERVER1", 2, SERVER_SETTING_MAXAUDITLOG, 0), ResultCode::InvalidParameter);
+    EXPECT_EQ(NetServerSetInfo("\\\\SERVER1", 2, 12, 10), ResultCode::InvalidParameter);
+    EXPECT_EQ(NetServerSetInfo("\\\\WORKSTN1", 2, SERVER_SETTING_MAXAUDITLOG, 10), ResultCode::NotAServer);
 }
 
 // Bad station files and a bad requester configuration give result codes.
@@ -258,20 +258,20 @@ TEST_F(Operations, DamagedConfigurationGivesResultCodes) {
     } cases[] = {
         {"wrong number",
          "[station]\nmaxerrorlog = viel\nmaxauditlog = 10\n[services]\nserver = started\npeer = absent\n",
-         NERR_BAD_CONFIG_FILE},
+         ResultCode::BadConfiguration},
         {"number too large",
          "[station]\nmaxerrorlog = 65536\nmaxauditlog = 10\n[services]\nserver = started\npeer = absent\n",
-         NERR_BAD_CONFIG_FILE},
+         ResultCode::BadConfiguration},
         {"missing key", "[station]\nmaxauditlog = 10\n[services]\nserver = started\npeer = absent\n",
-         NERR_BAD_CONFIG_FILE},
+         ResultCode::BadConfiguration},
         {"unknown state",
          "[station]\nmaxerrorlog = 1\nmaxauditlog = 10\n[services]\nserver = running\npeer = absent\n",
-         NERR_BAD_CONFIG_FILE},
-        {"bad privilege", original + "NEU = 3\n", NERR_BAD_CONFIG_FILE},
-        {"user twice", original + "meier = 2\n", NERR_BAD_CONFIG_FILE},
-        {"not INI", "this is not\nan INI file\n", NERR_BAD_CONFIG_FILE},
-        {"overlong line", "[station]\ncomment = " + std::string(300, 'x') + "\n", NERR_BAD_CONFIG_FILE},
-        {"repaired", original, NERR_OK},
+         ResultCode::BadConfiguration},
+        {"bad privilege", original + "NEU = 3\n", ResultCode::BadConfiguration},
+        {"user twice", original + "meier = 2\n", ResultCode::BadConfiguration},
+        {"not INI", "this is not\nan INI file\n", ResultCode::BadConfiguration},
+        {"overlong line", "[station]\ncomment = " + std::string(300, 'x') + "\n", ResultCode::BadConfiguration},
+        {"repaired", original, ResultCode::Ok},
     };
     for (const auto& c : cases) {
         WriteText(conf, c.text);
@@ -282,20 +282,20 @@ TEST_F(Operations, DamagedConfigurationGivesResultCodes) {
     std::filesystem::remove(conf);
     std::filesystem::create_directory(conf);
     ServerInfo info;
-    EXPECT_EQ(NetServerGetInfo("\\\\SERVER1", 0, 16, info), ERR_BAD_NETPATH);
+    EXPECT_EQ(NetServerGetInfo("\\\\SERVER1", 0, 16, info), ResultCode::BadNetworkPath);
     std::vector<ServerListEntry> entries;
     uint16_t returned = 0, available = 0;
-    EXPECT_EQ(NetServerEnum(1, 4096, SERVER_TYPE_SERVER, entries, returned, available), NERR_OK);
+    EXPECT_EQ(NetServerEnum(1, 4096, SERVER_TYPE_SERVER, entries, returned, available), ResultCode::Ok);
     EXPECT_EQ(available, 4);
 
     // The requester configuration: unusable, then pointing at a domain without this station.
     SetRequesterKey("computername", "not a name");
     WorkstationInfo workstation;
-    EXPECT_EQ(NetWorkstationGetInfo("", 0, 511, workstation), NERR_NET_NOT_STARTED);
+    EXPECT_EQ(NetWorkstationGetInfo("", 0, 511, workstation), ResultCode::NetworkNotStarted);
     EXPECT_FALSE(CurrentRequesterConfig().problem.empty());
     SetRequesterKey("computername", "GHOST");
-    EXPECT_EQ(NetWorkstationGetInfo("", 0, 511, workstation), NERR_NET_NOT_STARTED);
-    EXPECT_EQ(NetServerGetInfo("\\\\SERVER2", 0, 16, info), NERR_OK);
+    EXPECT_EQ(NetWorkstationGetInfo("", 0, 511, workstation), ResultCode::NetworkNotStarted);
+    EXPECT_EQ(NetServerGetInfo("\\\\SERVER2", 0, 16, info), ResultCode::Ok);
 }
 
 }  // namespace

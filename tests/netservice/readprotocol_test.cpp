@@ -53,7 +53,7 @@ Pass ReadAll(bool audit, const char* target, uint32_t size) {
         CountWholeEntries(buffer, got, audit ? 12 : 32);
         pass.data.append(reinterpret_cast<char*>(buffer.data()), got);
         ++pass.blocks;
-        if (result != NERR_OK || available == 0 || got == 0) break;
+        if (result != ResultCode::Ok || available == 0 || got == 0) break;
     }
     return pass;
 }
@@ -65,7 +65,7 @@ TEST_F(ReadProtocol, SeveralBlocksOfWholeEntriesGiveTheWholeLog) {
         std::string file = ReadText(Station("ADMINPC") + (audit ? "/audit.log" : "/error.log"));
         Pass pass = ReadAll(audit, "", 1000);
         EXPECT_GT(pass.blocks, 3u);
-        EXPECT_EQ(pass.results.back(), NERR_OK);
+        EXPECT_EQ(pass.results.back(), ResultCode::Ok);
         EXPECT_EQ(pass.data, file);
         // The viewers' request size: the same bytes in fewer blocks.
         EXPECT_EQ(ReadAll(audit, "\\\\adminpc", 32668).data, file);
@@ -77,7 +77,7 @@ TEST_F(ReadProtocol, FirstReadReportsWhatIsLeft) {
     LogReadHandle handle = kLogReadStart;
     std::vector<uint8_t> buffer(1000);
     uint32_t got = 0, available = 0;
-    ASSERT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), 1000, got, available), NERR_OK);
+    ASSERT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), 1000, got, available), ResultCode::Ok);
     EXPECT_GT(got, 900u);  // entries are short; the block is nearly full
     EXPECT_EQ(got + available, file.size());
     EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + got), file.substr(0, got));
@@ -89,8 +89,8 @@ TEST_F(ReadProtocol, EmptyAndMissingLogsReadAsEmpty) {
     LogReadHandle handle = kLogReadStart;
     std::vector<uint8_t> buffer(100);
     // WORKSTN1 has no audit log at all; this station's log is cleared.
-    ASSERT_EQ(NetAuditClear("", nullptr), NERR_OK);
-    EXPECT_EQ(NetAuditRead("", handle, 0, 0, buffer.data(), 100, got, available), NERR_OK);
+    ASSERT_EQ(NetAuditClear("", nullptr), ResultCode::Ok);
+    EXPECT_EQ(NetAuditRead("", handle, 0, 0, buffer.data(), 100, got, available), ResultCode::Ok);
     EXPECT_EQ(got, 0u);
     EXPECT_EQ(available, 0u);
 }
@@ -99,7 +99,7 @@ TEST_F(ReadProtocol, EntryLargerThanTheRequestGivesNothingButAvailable) {
     LogReadHandle handle = kLogReadStart;
     std::vector<uint8_t> buffer(10);
     uint32_t got = 1, available = 0;
-    EXPECT_EQ(NetAuditRead("", handle, 0, 0, buffer.data(), 10, got, available), NERR_OK);
+    EXPECT_EQ(NetAuditRead("", handle, 0, 0, buffer.data(), 10, got, available), ResultCode::Ok);
     EXPECT_EQ(got, 0u);
     EXPECT_GT(available, 0u);
 }
@@ -109,10 +109,10 @@ TEST_F(ReadProtocol, ClearOrRewriteBetweenReadsGives2378) {
         LogReadHandle handle = kLogReadStart;
         std::vector<uint8_t> buffer(2000);
         uint32_t got = 0, available = 0;
-        ASSERT_EQ(NetErrorLogRead("", handle, 0, 0, buffer.data(), 2000, got, available), NERR_OK);
+        ASSERT_EQ(NetErrorLogRead("", handle, 0, 0, buffer.data(), 2000, got, available), ResultCode::Ok);
         ASSERT_GT(available, 0u);
         if (way == 1) {
-            ASSERT_EQ(NetErrorLogClear("", nullptr), NERR_OK);
+            ASSERT_EQ(NetErrorLogClear("", nullptr), ResultCode::Ok);
         } else {
             // Refilled with other entries behind the reader's back, to a larger size.
             std::string text;
@@ -121,7 +121,7 @@ TEST_F(ReadProtocol, ClearOrRewriteBetweenReadsGives2378) {
             }
             ASSERT_EQ(netservice::ReplaceLogFile(Station("ADMINPC"), netservice::LogId::error, text), 0);
         }
-        EXPECT_EQ(NetErrorLogRead("", handle, 0, 0, buffer.data(), 2000, got, available), NERR_LOG_CHANGED);
+        EXPECT_EQ(NetErrorLogRead("", handle, 0, 0, buffer.data(), 2000, got, available), ResultCode::LogChanged);
         EXPECT_EQ(got, 0u);
         // A new pass reads the new log.
         EXPECT_EQ(ReadAll(false, "", 2000).data, ReadText(Station("ADMINPC") + "/error.log"));
@@ -138,7 +138,7 @@ TEST_F(ReadProtocol, TrimmingAFullLogIsARewrite) {
     LogReadHandle handle = kLogReadStart;
     std::vector<uint8_t> buffer(1000);
     uint32_t got = 0, available = 0;
-    ASSERT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), 1000, got, available), NERR_OK);
+    ASSERT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), 1000, got, available), ResultCode::Ok);
     auto entry = netservice::MakeAuditEntry(
         1700000001, 3, {netservice::AuditWord::Text("WS"), netservice::AuditWord::Text("MEIER")});
     ASSERT_EQ(AppendAuditEntry(server, entry), 0);
@@ -146,17 +146,17 @@ TEST_F(ReadProtocol, TrimmingAFullLogIsARewrite) {
     EXPECT_LE(log.size(), 8u * 1024);
     EXPECT_EQ(log.substr(log.size() - entry.size()), std::string(entry.begin(), entry.end()));
     EXPECT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), 1000, got, available),
-              NERR_LOG_CHANGED);
+              ResultCode::LogChanged);
 
     // Below the limit an append is only an append: the pass goes on.
     handle = kLogReadStart;
-    ASSERT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), 1000, got, available), NERR_OK);
+    ASSERT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), 1000, got, available), ResultCode::Ok);
     ASSERT_EQ(AppendAuditEntry(server, entry), 0);
-    EXPECT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), 1000, got, available), NERR_OK);
+    EXPECT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), 1000, got, available), ResultCode::Ok);
     // An entry that no log of that size can hold.
     std::vector<uint8_t> huge =
         netservice::MakeAuditEntry(1, 10, {netservice::AuditWord::Text(std::string(9000, 'x'))});
-    EXPECT_EQ(AppendAuditEntry(server, huge), NERR_LOG_FULL);
+    EXPECT_EQ(AppendAuditEntry(server, huge), ResultCode::LogFull);
 }
 
 // Damaged logs: a length below the header size, an entry running past the
@@ -181,7 +181,7 @@ TEST_F(ReadProtocol, DamagedEntryEndsTheDeliveryWith2379) {
         ASSERT_EQ(netservice::ReplaceLogFile(Station("ADMINPC"), netservice::LogId::audit, good + c.tail), 0);
         for (uint32_t size : {32668u, 3u * static_cast<uint32_t>(entry)}) {
             Pass pass = ReadAll(true, "", size);
-            EXPECT_EQ(pass.results.back(), NERR_LOG_DAMAGED);
+            EXPECT_EQ(pass.results.back(), ResultCode::LogDamaged);
             EXPECT_EQ(pass.data, good);  // the whole entries before the damage, nothing of it
         }
         // Once at the damage, the read keeps saying so.
@@ -189,7 +189,7 @@ TEST_F(ReadProtocol, DamagedEntryEndsTheDeliveryWith2379) {
         std::vector<uint8_t> buffer(32668);
         uint32_t got = 0, available = 0;
         NetAuditRead("", handle, 0, 0, buffer.data(), 32668, got, available);
-        EXPECT_EQ(NetAuditRead("", handle, 0, 0, buffer.data(), 32668, got, available), NERR_LOG_DAMAGED);
+        EXPECT_EQ(NetAuditRead("", handle, 0, 0, buffer.data(), 32668, got, available), ResultCode::LogDamaged);
         EXPECT_EQ(got, 0u);
     }
 }
@@ -198,7 +198,7 @@ TEST_F(ReadProtocol, DamagedEntryEndsTheDeliveryWith2379) {
 // log in passes: every block holds only whole entries, each intact.
 TEST_F(ReadProtocol, ConcurrentAppenderNeverShowsHalfAnEntry) {
     std::string server = Station("SERVER1");
-    ASSERT_EQ(NetAuditClear("\\\\SERVER1", nullptr), NERR_OK);
+    ASSERT_EQ(NetAuditClear("\\\\SERVER1", nullptr), ResultCode::Ok);
     std::atomic<bool> done{false};
     std::thread appender([&] {
         for (int i = 0; i < 1500; ++i) {
@@ -219,7 +219,7 @@ TEST_F(ReadProtocol, ConcurrentAppenderNeverShowsHalfAnEntry) {
             uint32_t got = 0, available = 0;
             NetResult result =
                 NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), 32668, got, available);
-            ASSERT_TRUE(result == NERR_OK || result == NERR_LOG_CHANGED) << result;
+            ASSERT_TRUE(result == ResultCode::Ok || result == ResultCode::LogChanged) << result;
             for (uint32_t at = 0; at < got;) {
                 uint16_t length = Length(buffer.data() + at);
                 ASSERT_GE(length, 12 + 2 + 2);
@@ -231,7 +231,7 @@ TEST_F(ReadProtocol, ConcurrentAppenderNeverShowsHalfAnEntry) {
                 at += length;
                 ++entries;
             }
-            if (result != NERR_OK || available == 0) break;
+            if (result != ResultCode::Ok || available == 0) break;
         }
     }
     appender.join();

@@ -25,7 +25,7 @@ std::function<void(WinHandle)> driveDialog;
 
 uint32_t RecordBox(const MessageBoxRecord& box) {
     boxes.push_back(box);
-    return MBID_OK;
+    return MessageBoxButton::Ok;
 }
 
 bool AnswerFileDialog(const FileDialogRequest& request, std::string& chosen) {
@@ -42,7 +42,7 @@ void DialogOpened(WinHandle dialog, uint16_t) {
     if (driveDialog) driveDialog(dialog);
 }
 
-void PressButton(WinHandle dialog, uint16_t id) { SendMsg(dialog, MSG_COMMAND, id, CMDSRC_PUSHBUTTON); }
+void PressButton(WinHandle dialog, uint16_t id) { SendMsg(dialog, MSG_COMMAND, id, CommandSource::PushButton); }
 
 class OutputDialogs : public ::testing::Test {
 protected:
@@ -110,7 +110,7 @@ TEST_F(OutputDialogs, AnEmptyFileNameAsksAgain) {
     EXPECT_EQ(boxes[0].text, LoadString(242));
     EXPECT_EQ(boxes[0].title, LoadString(243));
     EXPECT_EQ(boxes[0].helpId, 125);
-    EXPECT_TRUE(boxes[0].style & MB_ICON_WARNING);
+    EXPECT_TRUE(boxes[0].style & MessageBoxStyle::IconWarning);
     EXPECT_EQ(fileDialogs.size(), 2u);
     EXPECT_EQ(ReadBytes(target), ErrorListing());
 }
@@ -122,7 +122,7 @@ TEST_F(OutputDialogs, AWriteErrorIsShownWithItsCode) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Unbekannter Fehler ausgegeben");
     EXPECT_EQ(boxes[0].helpId, 117);
-    EXPECT_TRUE(boxes[0].style & MB_ICON_WARNING);
+    EXPECT_TRUE(boxes[0].style & MessageBoxStyle::IconWarning);
     const std::string prefix = "Unerwarteter Fehler 112.  ";
     EXPECT_EQ(boxes[0].text.substr(0, prefix.size()), prefix);
     LookUpCodeText(112);

@@ -289,7 +289,7 @@ TEST_F(PrepareTest, TwoArgumentsAreIgnoredAfterTheirBox) {
     EXPECT_EQ(shownBoxes[0].text, LoadString(353));
     EXPECT_EQ(shownBoxes[0].title, LoadString(214));
     EXPECT_EQ(shownBoxes[0].helpId, 101);
-    EXPECT_EQ(shownBoxes[0].style & MB_ICON_INFORMATION, uint32_t{MB_ICON_INFORMATION});
+    EXPECT_EQ(shownBoxes[0].style & MessageBoxStyle::IconInformation, uint32_t{MessageBoxStyle::IconInformation});
     EXPECT_EQ(selectedServer, "\\\\WS1");
 
     shownBoxes.clear();

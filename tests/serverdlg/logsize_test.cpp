@@ -25,13 +25,13 @@ bool sizeDialogClosed = false;
 
 uint32_t RecordSizeBox(const MessageBoxRecord& box) {
     sizeBoxes.push_back(box);
-    return MBID_OK;
+    return MessageBoxButton::Ok;
 }
 
 void RunSizeScript(WinHandle dialog, uint16_t) {
     if (sizeScript) sizeScript(dialog);
     sizeDialogClosed = !(CurrentModalDialog() == dialog && IsWindowVisible(dialog));
-    if (!sizeDialogClosed) SendMsg(dialog, MSG_COMMAND, ID_CANCEL, CMDSRC_PUSHBUTTON);
+    if (!sizeDialogClosed) SendMsg(dialog, MSG_COMMAND, ID_CANCEL, CommandSource::PushButton);
 }
 
 uint16_t AuditLogSize(const char* server) {
@@ -68,7 +68,7 @@ protected:
         sizeScript = [&text, shown](WinHandle dialog) {
             if (shown) *shown = ControlText(dialog, ID_SIZE);
             SetControlText(dialog, ID_SIZE, text);
-            SendMsg(dialog, MSG_COMMAND, ID_OK, CMDSRC_PUSHBUTTON);
+            SendMsg(dialog, MSG_COMMAND, ID_OK, CommandSource::PushButton);
         };
         sizeDialogClosed = true;
         RunDialog(mainWindow, *FindDialogTemplate(LogKind == LOGKIND_AUDIT ? 10042 : 10041), LOGSIZEPROC);
@@ -101,7 +101,7 @@ TEST_F(LogSizeDialog, TrailviewWritesTheAuditLogSizeOfTheServer) {
             EXPECT_EQ(sizeBoxes[0].text, LoadString(366));
             EXPECT_EQ(sizeBoxes[0].title, LoadString(247));
             EXPECT_EQ(sizeBoxes[0].helpId, 131);
-            EXPECT_TRUE(sizeBoxes[0].style & MB_ICON_WARNING);
+            EXPECT_TRUE(sizeBoxes[0].style & MessageBoxStyle::IconWarning);
         } else {
             EXPECT_TRUE(closed) << sizeCase.typed;
             EXPECT_TRUE(sizeBoxes.empty()) << sizeCase.typed;

@@ -26,7 +26,7 @@ bool closedByDialog = false;
 
 uint32_t RecordBox(const MessageBoxRecord& box) {
     boxes.push_back(box);
-    return MBID_OK;
+    return MessageBoxButton::Ok;
 }
 
 bool IsOpen(WinHandle dialog) { return CurrentModalDialog() == dialog && IsWindowVisible(dialog); }
@@ -34,10 +34,10 @@ bool IsOpen(WinHandle dialog) { return CurrentModalDialog() == dialog && IsWindo
 void RunScript(WinHandle dialog, uint16_t) {
     if (script) script(dialog);
     closedByDialog = !IsOpen(dialog);
-    if (!closedByDialog) SendMsg(dialog, MSG_COMMAND, ID_CANCEL, CMDSRC_PUSHBUTTON);
+    if (!closedByDialog) SendMsg(dialog, MSG_COMMAND, ID_CANCEL, CommandSource::PushButton);
 }
 
-void Press(WinHandle dialog, uint16_t id) { SendMsg(dialog, MSG_COMMAND, id, CMDSRC_PUSHBUTTON); }
+void Press(WinHandle dialog, uint16_t id) { SendMsg(dialog, MSG_COMMAND, id, CommandSource::PushButton); }
 void Type(WinHandle dialog, const std::string& text) { SetControlText(dialog, ID_NAME, text); }
 void EnterOnRow(WinHandle dialog, int32_t row) {
     ListSelect(dialog, ID_LIST, row);
@@ -221,7 +221,7 @@ TEST_F(ServerDialog, ANameThatIsNoServerIsRefused) {
         EXPECT_EQ(boxes[i].text, typed[i] + " ist kein g\x81ltiger Server-Name.");
         EXPECT_EQ(boxes[i].title, LoadString(215));
         EXPECT_EQ(boxes[i].helpId, 103);
-        EXPECT_TRUE(boxes[i].style & MB_ICON_WARNING);
+        EXPECT_TRUE(boxes[i].style & MessageBoxStyle::IconWarning);
     }
     EXPECT_TRUE(requestedServer.empty());
     EXPECT_TRUE(selectedServer.empty());
@@ -265,7 +265,7 @@ TEST_F(ServerDialog, WithoutAServerListTheDialogDoesNotOpen) {
     EXPECT_EQ(boxes[0].text, LoadString(222));
     EXPECT_EQ(boxes[0].title, LoadString(221));
     EXPECT_EQ(boxes[0].helpId, 106);
-    EXPECT_TRUE(boxes[0].style & MB_ICON_ERROR);
+    EXPECT_TRUE(boxes[0].style & MessageBoxStyle::IconError);
     EXPECT_TRUE(closedByDialog) << "closed before the user could act";
     EXPECT_FALSE(ReadWasPosted());
 }

@@ -39,7 +39,7 @@ protected:
         userName.clear();
         selectedServer.clear();
     }
-    void Command(uint16_t id, CommandSource source = CMDSRC_MENU) {
+    void Command(uint16_t id, uint32_t source = CommandSource::Menu) {
         SendMsg(mainWindow, MSG_COMMAND, id, source);
         Settle();
     }
@@ -53,20 +53,20 @@ protected:
 
 TEST_F(CommandTest, ClearAnsweredNoDoesNothing) {
     ReadEntries(5);
-    boxAnswer = MBID_NO;
+    boxAnswer = MessageBoxButton::No;
     Command(3);
     ASSERT_EQ(shownBoxes.size(), 1u);
     EXPECT_EQ(shownBoxes[0].text, LoadString(205));
     EXPECT_EQ(shownBoxes[0].title, LoadString(206));
     EXPECT_EQ(shownBoxes[0].helpId, 130);
-    EXPECT_EQ(shownBoxes[0].style & MB_YESNOHELP, MB_YESNOHELP);
+    EXPECT_EQ(shownBoxes[0].style & MessageBoxStyle::YesNoHelp, MessageBoxStyle::YesNoHelp);
     EXPECT_EQ(testKind.clears, 0);
     EXPECT_EQ(ViewStore()->Count(), 5u);
 }
 
 TEST_F(CommandTest, ClearAnsweredYesEmptiesClearsAndShowsTheEmptyForm) {
     ReadEntries(5);
-    boxAnswer = MBID_YES;
+    boxAnswer = MessageBoxButton::Yes;
     Command(3);
     EXPECT_EQ(testKind.clears, 1);
     EXPECT_EQ(openedDialogs, std::vector<uint16_t>{10140});
@@ -77,10 +77,10 @@ TEST_F(CommandTest, ClearAnsweredYesEmptiesClearsAndShowsTheEmptyForm) {
 TEST_F(CommandTest, RefreshReadsAgainFromMenuAndF5) {
     ReadEntries(5);
     testKind.reads.push_back({0, 2, 0});
-    Command(10, CMDSRC_ACCELERATOR);
+    Command(10, CommandSource::Accelerator);
     EXPECT_EQ(ViewValues(), (std::vector<uint32_t>{7, 6}));
     testKind.reads.push_back({0, 1, 0});
-    Command(10, CMDSRC_MENU);
+    Command(10, CommandSource::Menu);
     EXPECT_EQ(ViewValues(), (std::vector<uint32_t>{8}));
 }
 
@@ -131,12 +131,12 @@ TEST_F(CommandTest, DialogCommandsOpenTheirDialogs) {
 }
 
 TEST_F(CommandTest, ExitLikeCloseAndEscDoesNothing) {
-    Command(20, CMDSRC_ACCELERATOR);  // F3
+    Command(20, CommandSource::Accelerator);  // F3
     EXPECT_EQ(closeMessages, 1);
-    Command(20, CMDSRC_MENU);
+    Command(20, CommandSource::Menu);
     EXPECT_EQ(closeMessages, 2);
 
-    Command(21, CMDSRC_ACCELERATOR);  // Esc
+    Command(21, CommandSource::Accelerator);  // Esc
     Command(99);
     EXPECT_EQ(closeMessages, 2);
     EXPECT_TRUE(shownBoxes.empty());

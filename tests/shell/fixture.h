@@ -99,11 +99,11 @@ inline void EnsureWindowSystem() {
 
 // Message boxes are recorded and answered with `boxAnswer` (OK boxes with OK).
 inline std::vector<MessageBoxRecord> shownBoxes;
-inline uint32_t boxAnswer = MBID_YES;
+inline uint32_t boxAnswer = MessageBoxButton::Yes;
 inline uint32_t AnswerBox(const MessageBoxRecord& box) {
     shownBoxes.push_back(box);
-    if (box.style & MB_YESNOHELP) return boxAnswer;
-    return MBID_OK;
+    if (box.style & MessageBoxStyle::YesNoHelp) return boxAnswer;
+    return MessageBoxButton::Ok;
 }
 
 // Modal dialogs are recorded; every dialog but the progress dialog (10140),
@@ -120,7 +120,7 @@ inline void InstallRecordingHooks() {
     shownBoxes.clear();
     openedDialogs.clear();
     progressDialogsSeen = 0;
-    boxAnswer = MBID_YES;
+    boxAnswer = MessageBoxButton::Yes;
     SetMessageBoxAnswerHook(AnswerBox);
     SetDialogOpenedHook(RecordDialog);
 }

@@ -74,9 +74,9 @@ TEST_F(HelpStartTest, FoundOnlyOnDriveEAtTheThirdDriveAttempt) {
     EXPECT_TRUE(shownBoxes.empty());
     ExpectHelpItems(true);
 
-    SendMsg(mainWindow, MSG_COMMAND, 16, CMDSRC_ACCELERATOR);  // F1: the frame's extended help
+    SendMsg(mainWindow, MSG_COMMAND, 16, CommandSource::Accelerator);  // F1: the frame's extended help
     EXPECT_EQ(LastShownHelpPanel(helpInstance), 2);
-    SendMsg(mainWindow, MSG_COMMAND, 17, CMDSRC_MENU);  // keys help, answered by the main window
+    SendMsg(mainWindow, MSG_COMMAND, 17, CommandSource::Menu);  // keys help, answered by the main window
     EXPECT_EQ(LastShownHelpPanel(helpInstance), 24);
     ShowHelpPanel(58);
     EXPECT_EQ(LastShownHelpPanel(helpInstance), 58);
@@ -107,7 +107,7 @@ TEST_F(HelpStartTest, WithoutLibraryItemsAreDisabledAndOneBoxShows) {
     EXPECT_EQ(shownBoxes[0].text, LoadString(238));
     EXPECT_EQ(shownBoxes[0].title, LoadString(237));
     EXPECT_EQ(shownBoxes[0].helpId, 0);
-    EXPECT_EQ(shownBoxes[0].style, uint32_t{MB_OK | MB_ICON_WARNING | MB_MOVEABLE});
+    EXPECT_EQ(shownBoxes[0].style, uint32_t{MessageBoxStyle::Ok | MessageBoxStyle::IconWarning | MessageBoxStyle::Moveable});
 }
 
 // Presses a button of the open message box by its text.
@@ -135,7 +135,7 @@ TEST_F(HelpStartTest, HelpInAMessageBoxShowsThePanelOfItsHelpId) {
         helpPressed = PressBoxButton("Hilfe");
         QTimer::singleShot(50, [] { okPressed = PressBoxButton("OK"); });
     });
-    EXPECT_EQ(ShowMessage(LoadString(213), 208, 124, STYLE_WARNING), uint32_t{MBID_OK});
+    EXPECT_EQ(ShowMessage(LoadString(213), 208, 124, STYLE_WARNING), uint32_t{MessageBoxButton::Ok});
     EXPECT_TRUE(helpPressed);
     EXPECT_TRUE(okPressed);
     EXPECT_EQ(LastShownHelpPanel(helpInstance), 124);
@@ -148,9 +148,9 @@ TEST_F(HelpStartTest, AboutDialogIsCentredOverTheMainWindowAndClosesOnItsButton)
     SetDialogOpenedHook([](WinHandle dialog, uint16_t id) {
         openedDialogs.push_back(id);
         aboutRect = QueryWindowRect(dialog);
-        SendMsg(dialog, MSG_COMMAND, 10092, CMDSRC_PUSHBUTTON);
+        SendMsg(dialog, MSG_COMMAND, 10092, CommandSource::PushButton);
     });
-    SendMsg(mainWindow, MSG_COMMAND, 19, CMDSRC_MENU);
+    SendMsg(mainWindow, MSG_COMMAND, 19, CommandSource::Menu);
     EXPECT_EQ(openedDialogs, std::vector<uint16_t>{10091});
     // The main window is the frame's client: its centre on the screen lies
     // within the frame, a few pixels from the frame's centre at most.

@@ -71,7 +71,7 @@ TEST_F(ErrorTextTest, ErrorBoxShowsCodeAndText) {
     EXPECT_EQ(shownBoxes[0].text, "Unerwarteter Fehler 2106.  Dies ist kein Server.");
     EXPECT_EQ(shownBoxes[0].title, LoadString(230));
     EXPECT_EQ(shownBoxes[0].helpId, 120);
-    EXPECT_EQ(shownBoxes[0].style, uint32_t{MB_OKHELP | MB_ICON_WARNING | MB_MOVEABLE});
+    EXPECT_EQ(shownBoxes[0].style, uint32_t{MessageBoxStyle::OkHelp | MessageBoxStyle::IconWarning | MessageBoxStyle::Moveable});
 
     shownBoxes.clear();
     ShowErrorCode(8);
@@ -92,15 +92,15 @@ TEST_F(ErrorTextTest, MessageBoxStylesAndEmptyTitle) {
         uint32_t boxStyle;
     };
     const Case cases[] = {
-        {STYLE_YESNO, MB_YESNOHELP | MB_ICON_WARNING},  {STYLE_NOTE, MB_OKHELP | MB_ICON_INFORMATION},
-        {STYLE_WARNING, MB_OKHELP | MB_ICON_WARNING},   {STYLE_ERROR, MB_OKHELP | MB_ICON_ERROR},
-        {STYLE_PLAIN_WARNING, MB_OK | MB_ICON_WARNING},
+        {STYLE_YESNO, MessageBoxStyle::YesNoHelp | MessageBoxStyle::IconWarning},  {STYLE_NOTE, MessageBoxStyle::OkHelp | MessageBoxStyle::IconInformation},
+        {STYLE_WARNING, MessageBoxStyle::OkHelp | MessageBoxStyle::IconWarning},   {STYLE_ERROR, MessageBoxStyle::OkHelp | MessageBoxStyle::IconError},
+        {STYLE_PLAIN_WARNING, MessageBoxStyle::Ok | MessageBoxStyle::IconWarning},
     };
     for (const Case& c : cases) {
         shownBoxes.clear();
         ShowMessage("Text", 0, 101, c.style);
         ASSERT_EQ(shownBoxes.size(), 1u);
-        EXPECT_EQ(shownBoxes[0].style, c.boxStyle | MB_MOVEABLE);
+        EXPECT_EQ(shownBoxes[0].style, c.boxStyle | MessageBoxStyle::Moveable);
         EXPECT_EQ(shownBoxes[0].title, "");
         EXPECT_EQ(shownBoxes[0].helpId, 101);
     }

@@ -21,9 +21,9 @@ namespace {
 std::vector<MessageBoxRecord> prompts;
 uint32_t AnswerYesThenNo(const MessageBoxRecord& box) {
     shownBoxes.push_back(box);
-    if (!(box.style & MB_YESNOHELP)) return MBID_OK;
+    if (!(box.style & MessageBoxStyle::YesNoHelp)) return MessageBoxButton::Ok;
     prompts.push_back(box);
-    return prompts.size() == 1 ? MBID_YES : MBID_NO;
+    return prompts.size() == 1 ? MessageBoxButton::Yes : MessageBoxButton::No;
 }
 
 class StartViewerTest : public ::testing::Test {
@@ -56,7 +56,7 @@ protected:
     // Ends the viewer through F3 once its loop runs.
     static void ExitSoon() {
         QTimer::singleShot(300, [] {
-            if (mainWindow) SendMsg(mainWindow, MSG_COMMAND, 20, CMDSRC_ACCELERATOR);
+            if (mainWindow) SendMsg(mainWindow, MSG_COMMAND, 20, CommandSource::Accelerator);
         });
     }
 };
@@ -71,7 +71,7 @@ TEST_F(StartViewerTest, RequesterPromptRepeatsUntilNoAndEndsWithoutSettings) {
         EXPECT_EQ(box.text, LoadString(364));
         EXPECT_EQ(box.title, LoadString(365));
         EXPECT_EQ(box.helpId, 129);
-        EXPECT_EQ(box.style & (MB_YESNOHELP | MB_ICON_WARNING), uint32_t{MB_YESNOHELP | MB_ICON_WARNING});
+        EXPECT_EQ(box.style & (MessageBoxStyle::YesNoHelp | MessageBoxStyle::IconWarning), uint32_t{MessageBoxStyle::YesNoHelp | MessageBoxStyle::IconWarning});
     }
     EXPECT_EQ(frameWindow, nullptr);
     EXPECT_TRUE(testKind.servers.empty());  // no read was started

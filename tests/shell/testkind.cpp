@@ -71,7 +71,7 @@ uint16_t TestSetColumns(bool hasEntries) {
     currentRecord = nullptr;
     if (testKind.setColumnsResult != 0) return testKind.setColumnsResult;
     RecordHeader* first = store->Allocate(sizeof(TestRecord), readState.entryCount);
-    if (!first) return ERR_NOT_ENOUGH_MEMORY;
+    if (!first) return ResultCode::NotEnoughMemory;
     store->Insert(first, readState.entryCount);
     currentRecord = first;
     std::vector<ColumnInfo> columns(2);
@@ -93,11 +93,11 @@ uint16_t TestDecodeBlock() {
     readState.entryCount += count;
     RecordHeader* record = nullptr;
     if (readState.firstBlock) {
-        if (TestSetColumns(true) != 0) return ERR_NOT_ENOUGH_MEMORY;
+        if (TestSetColumns(true) != 0) return ResultCode::NotEnoughMemory;
         record = currentRecord;
     } else if (count > 0) {
         record = ViewStore()->Allocate(sizeof(TestRecord), count);
-        if (!record) return ERR_NOT_ENOUGH_MEMORY;
+        if (!record) return ResultCode::NotEnoughMemory;
         ViewStore()->Insert(record, count);
     }
     for (uint32_t i = 0; i < count && record; ++i, record = record->next) {

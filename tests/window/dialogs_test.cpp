@@ -118,7 +118,7 @@ TEST_F(Dialogs, ControlsAreBuiltFromTheTemplateAndAddressedById) {
             EXPECT_LT(ok.x, cancel.x);
             EXPECT_LT(ok.y + ok.height, text.y + 1);  // bottom-left origin: buttons lowest
             EXPECT_LT(text.y + text.height, field.y + 1);
-            SendMsg(dialog, MSG_COMMAND, 110, CMDSRC_PUSHBUTTON);
+            SendMsg(dialog, MSG_COMMAND, 110, CommandSource::PushButton);
         },
         77);
     EXPECT_EQ(result, 110u);  // the default procedure dismisses with the command id
@@ -213,7 +213,7 @@ TEST_F(Dialogs, EnterPressesTheDefaultButtonAndTheProgramMovesIt) {
     const auto commands = Of(MSG_COMMAND);
     ASSERT_EQ(commands.size(), 3u);
     EXPECT_EQ(commands[0].p1, 110u);
-    EXPECT_EQ(commands[0].p2, CMDSRC_PUSHBUTTON);
+    EXPECT_EQ(commands[0].p2, CommandSource::PushButton);
     EXPECT_EQ(commands[1].p1, 111u);
     EXPECT_EQ(commands[2].p1, 110u);
 }
@@ -234,7 +234,7 @@ TEST_F(Dialogs, EscapeCancelsAndHelpNeverCloses) {
     EXPECT_EQ(help[1].p1, 112u);  // the help button
     const auto commands = Of(MSG_COMMAND);
     ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0].p1, DID_CANCEL);
+    EXPECT_EQ(commands[0].p1, DialogCommand::Cancel);
 }
 
 TEST_F(Dialogs, CloseButtonSendsCloseUnlessDisabled) {

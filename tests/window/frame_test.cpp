@@ -106,7 +106,7 @@ TEST_F(Frame, ChoosingAnItemOpensItsPullDownFirstAndSendsTheCommand) {
     EXPECT_EQ(g_messages[1].p1, 8u);
     EXPECT_EQ(g_messages[2].msg, MSG_COMMAND);
     EXPECT_EQ(g_messages[2].p1, 10u);
-    EXPECT_EQ(g_messages[2].p2, CMDSRC_MENU);
+    EXPECT_EQ(g_messages[2].p2, CommandSource::Menu);
     // The procedure disables item 3 while its pull-down opens: no command then.
     g_messages.clear();
     EXPECT_FALSE(MenuChooseItem(bar, 3));
@@ -126,7 +126,7 @@ TEST_F(Frame, AcceleratorKeysSendCommandsToTheClient) {
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(g_messages[i].msg, MSG_COMMAND);
         EXPECT_EQ(g_messages[i].p1, keys[i].second);
-        EXPECT_EQ(g_messages[i].p2, CMDSRC_ACCELERATOR);
+        EXPECT_EQ(g_messages[i].p2, CommandSource::Accelerator);
     }
 }
 
@@ -139,8 +139,8 @@ TEST_F(Frame, CloseButtonAsksTheClientAndTheFrameStays) {
 
 TEST_F(Frame, GeometryRoundTripsInBottomLeftPixels) {
     const WinRect desktop = DesktopRect();
-    EXPECT_EQ(desktop.width, QuerySystemValue(SV_SCREEN_WIDTH));
-    EXPECT_EQ(desktop.height, QuerySystemValue(SV_SCREEN_HEIGHT));
+    EXPECT_EQ(desktop.width, QuerySystemValue(SystemValue::ScreenWidth));
+    EXPECT_EQ(desktop.height, QuerySystemValue(SystemValue::ScreenHeight));
     // Set before showing (as at start-up), then shown; and moved again while visible.
     const WinRect before{64, 96, 556, 374};
     SetWindowRect(frame, before);

@@ -21,7 +21,7 @@ std::vector<uint16_t> g_helpRequests;
 
 uint32_t AnswerNo(const MessageBoxRecord& box) {
     g_boxes.push_back(box);
-    return MBID_NO;
+    return MessageBoxButton::No;
 }
 void RecordHelp(uint16_t helpId) { g_helpRequests.push_back(helpId); }
 
@@ -65,13 +65,13 @@ TEST_F(MessageBoxes, AnswerHookRecordsTheBoxInsteadOfShowingIt) {
     SetMessageBoxAnswerHook(AnswerNo);
     const uint32_t answer =
         ShowMessageBox(nullptr, "Soll das Protokoll wirklich gel\x94scht werden?", "Protokoll l\x94schen",
-                       130, MB_YESNOHELP | MB_ICON_WARNING | MB_MOVEABLE);
-    EXPECT_EQ(answer, MBID_NO);
+                       130, MessageBoxStyle::YesNoHelp | MessageBoxStyle::IconWarning | MessageBoxStyle::Moveable);
+    EXPECT_EQ(answer, MessageBoxButton::No);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].text, "Soll das Protokoll wirklich gel\x94scht werden?");
     EXPECT_EQ(g_boxes[0].title, "Protokoll l\x94schen");
     EXPECT_EQ(g_boxes[0].helpId, 130);
-    EXPECT_EQ(g_boxes[0].style, MB_YESNOHELP | MB_ICON_WARNING | MB_MOVEABLE);
+    EXPECT_EQ(g_boxes[0].style, MessageBoxStyle::YesNoHelp | MessageBoxStyle::IconWarning | MessageBoxStyle::Moveable);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -92,8 +92,8 @@ TEST_F(MessageBoxes, YesNoBoxHasGermanButtonsAndHelpKeepsItOpen) {
         Button(box, "Nein")->click();
     });
     EXPECT_EQ(ShowMessageBox(nullptr, "Wirklich l\x94schen?", "Protokoll l\x94schen", 130,
-                             MB_YESNOHELP | MB_ICON_WARNING),
-              MBID_NO);
+                             MessageBoxStyle::YesNoHelp | MessageBoxStyle::IconWarning),
+              MessageBoxButton::No);
 }
 
 TEST_F(MessageBoxes, TheFirstButtonIsTheDefault) {
@@ -101,7 +101,7 @@ TEST_F(MessageBoxes, TheFirstButtonIsTheDefault) {
         EXPECT_TRUE(Button(box, "Ja")->isDefault());
         QTest::keyClick(Button(box, "Ja"), Qt::Key_Return);
     });
-    EXPECT_EQ(ShowMessageBox(nullptr, "Requester?", "Requester nicht aktiv", 129, MB_YESNOHELP), MBID_YES);
+    EXPECT_EQ(ShowMessageBox(nullptr, "Requester?", "Requester nicht aktiv", 129, MessageBoxStyle::YesNoHelp), MessageBoxButton::Yes);
 }
 
 TEST_F(MessageBoxes, OkBoxesEndWithOkAndHelpIdZeroHasNoHelp) {
@@ -109,14 +109,14 @@ TEST_F(MessageBoxes, OkBoxesEndWithOkAndHelpIdZeroHasNoHelp) {
         EXPECT_EQ(ButtonTexts(box), (QStringList{"OK", "Hilfe"}));
         QTest::keyClick(box, Qt::Key_Escape);
     });
-    EXPECT_EQ(ShowMessageBox(nullptr, "Fehler", "Systemfehler", 119, MB_OKHELP | MB_ICON_ERROR), MBID_OK);
+    EXPECT_EQ(ShowMessageBox(nullptr, "Fehler", "Systemfehler", 119, MessageBoxStyle::OkHelp | MessageBoxStyle::IconError), MessageBoxButton::Ok);
     WhenModal([](QWidget* box) {
         EXPECT_EQ(ButtonTexts(box), (QStringList{"OK"}));
         QTest::keyClick(box, Qt::Key_F1);
         Button(box, "OK")->click();
     });
-    EXPECT_EQ(ShowMessageBox(nullptr, "Hilfe nicht verf\x81gbar.", "Hilfe", 0, MB_OK | MB_ICON_WARNING),
-              MBID_OK);
+    EXPECT_EQ(ShowMessageBox(nullptr, "Hilfe nicht verf\x81gbar.", "Hilfe", 0, MessageBoxStyle::Ok | MessageBoxStyle::IconWarning),
+              MessageBoxButton::Ok);
     EXPECT_TRUE(g_helpRequests.empty());
 }
 
