@@ -2,6 +2,7 @@
 // and receives every message of the read protocol.
 #include <cstring>
 
+#include "platform/base/trace.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 
@@ -41,6 +42,7 @@ void SetMenuState(uint16_t pullDown) {
 
 // UM_READMORE: a block waits in readBuffer and more data on the server.
 void EndOfBlock() {
+    if (readState.firstBlock) TracePhase("first-block");
     uint16_t result = kindRoutines->decodeBlock();
     if (result == ResultCode::LogDamaged) {
         ShowErrorCode(result);
@@ -65,7 +67,9 @@ void EndOfPass(MsgParam p1) {
     }
     if (result == 0) {
         if (operation == OP_READ || operation == OP_READNEXT) {
+            if (operation == OP_READ) TracePhase("first-block");
             result = readState.logEmpty ? ShowEmptyLog() : kindRoutines->decodeBlock();
+            TracePhase("last-block");
             // The decoder stopped at a damaged entry: the entries before it stand (one box per pass).
             if (result == ResultCode::LogDamaged) {
                 if (!damaged) ShowErrorCode(result);
@@ -83,6 +87,7 @@ void EndOfPass(MsgParam p1) {
             store->Sort(currentComparator, nullptr);
             if (RecordHeader* first = store->First())
                 store->SetEmphasis(first, EMPHASIS_SELECTED | EMPHASIS_CURSORED, true);
+            TracePhase("sorted");
         }
         RecordViewSettings settings;
         settings.detailWithTitles = true;
@@ -105,6 +110,7 @@ void EndOfPass(MsgParam p1) {
     if (recordView) InvalidateWindow(recordView);
     CloseProgressDialog();
     if (recordView) SetFocusWindow(recordView);
+    TraceWhenPainted(mainWindow, "painted");
 }
 
 // UM_RESETVIEW: empties the view; a non-zero operation is started afterwards.

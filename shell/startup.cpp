@@ -2,6 +2,7 @@
 // settings file, task-list entry, help, requester wait, server preparation,
 // message loop.
 #include "platform/base/base.h"
+#include "platform/base/trace.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "shell/shell.h"
@@ -43,6 +44,7 @@ bool CreateViewerFrame(WindowProc clientProc, const char* title) {
 }
 
 int StartViewer(int argc, char** argv) {
+    TracePhase("start");
     const LogKindRoutines& kind = *kindRoutines;
     LogKind = kind.logKind;
     sortMode = kind.defaultSortMode;

@@ -93,6 +93,9 @@ WinHandle FocusWindow();
 WinHandle ActiveWindow();
 bool IsWindowEnabled(WinHandle window);
 void UpdateWindow(WinHandle window);  // repaint now
+// With the phase trace on (platform/base/trace.h): writes `phase` once the
+// top-level window of `window` has next painted and handed its picture to the display.
+void TraceWhenPainted(WinHandle window, const char* phase);
 
 // Geometry in screen pixels with the origin at the bottom-left corner of the
 // screen (y counts up). For a top-level window the rectangle is its frame.

@@ -36,14 +36,16 @@ protected:
 
     void SetUp() override { std::filesystem::create_directories(home); }
 
-    // Runs a program until the auto-close ends it; returns its exit status.
-    int Run(const std::string& program, const std::string& arguments = "") {
-        const std::string command = "cd '" + domain.dir.path + "' && env HOME='" + home +
+    // Runs a program until the auto-close ends it (or, with `environment`
+    // "CORVID_TRACE=quit", until it ends itself); returns its exit status.
+    int Run(const std::string& program, const std::string& arguments = "",
+            const std::string& environment = "CORVID_AUTOCLOSE_MS=700", const std::string& errors = "/dev/null") {
+        const std::string command = "cd '" + domain.dir.path + "' && env " + environment + " HOME='" + home +
                                     "' XDG_CONFIG_HOME='" + home + "/.config' XDG_DATA_HOME='" + home +
                                     "/.local/share' " + "XDG_RUNTIME_DIR='" + home +
                                     "' CORVID_REQUESTER_CONF='" + domain.confPath +
-                                    "' QT_QPA_PLATFORM=offscreen CORVID_AUTOCLOSE_MS=700 timeout 60 '" +
-                                    CORVID_BIN_DIR + "/" + program + "' " + arguments + " >/dev/null 2>&1";
+                                    "' QT_QPA_PLATFORM=offscreen timeout 60 '" + CORVID_BIN_DIR + "/" + program +
+                                    "' " + arguments + " >/dev/null 2>'" + errors + "'";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -67,6 +69,27 @@ TEST_F(ProgramTest, TrailviewKeepsGeometryAndAnUnknownSortCode) {
     WriteTextFile(SettingsFile("CVTRAIL.INI"), std::string(saved.begin(), saved.end()));
     ASSERT_EQ(Run("trailview"), 0);
     EXPECT_EQ(FileBytes(SettingsFile("CVTRAIL.INI")), saved);
+}
+
+// The phase trace: every phase once, in the order of a run, times that do
+// not go back; "quit" ends the program once its view is painted.
+TEST_F(ProgramTest, TheTraceNamesThePhasesOfARunInOrder) {
+    domain.AddStation({"WS1", "started", "absent", {{"ADMIN", 2}}, "Hier"});
+    domain.WriteRequester("WS1", "ADMIN");
+    const std::string trace = domain.dir.path + "/trace";
+    ASSERT_EQ(Run("trailview", "", "CORVID_TRACE=quit", trace), 0);
+    std::ifstream in(trace);
+    std::vector<std::string> phases;
+    std::string word, phase;
+    double seconds = 0, last = 0;
+    while (in >> word) {
+        if (word != "trace") continue;
+        in >> phase >> seconds;
+        phases.push_back(phase);
+        EXPECT_GE(seconds, last) << phase;
+        last = seconds;
+    }
+    EXPECT_EQ(phases, (std::vector<std::string>{"start", "first-block", "last-block", "sorted", "painted"}));
 }
 
 TEST_F(ProgramTest, FaultviewLeavesItsSettingsFile) {
