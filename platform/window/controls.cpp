@@ -27,6 +27,7 @@ std::string ControlText(WinHandle dialog, uint16_t controlId, size_t maxBytes) {
     QWidget* widget = control->widget;
     QString text;
     if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (control->status) return TruncateCodePageText(control->status->latest, maxBytes);
         text = control->hasMnemonic ? MnemonicFromQt(label->text()) : label->text();
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         text = MnemonicFromQt(button->text());
@@ -44,10 +45,12 @@ void SetControlText(WinHandle dialog, uint16_t controlId, const std::string& cod
     WindowObject* control = ControlOf(dialog, controlId);
     if (!control) return;
     QWidget* widget = control->widget;
-    const QString text = ToQt(codePageText);
     if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(control->hasMnemonic ? MnemonicToQt(text) : text);
-    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        SetStatusText(control, label, codePageText);
+        return;
+    }
+    const QString text = ToQt(codePageText);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(MnemonicToQt(text));
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(text);

@@ -3,6 +3,7 @@
 // Only platform/window/*.cpp and the window tests include this header.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMargins>
 #include <QObject>
@@ -19,6 +20,7 @@
 #include "platform/window/window.h"
 
 class QAction;
+class QLabel;
 class QMenuBar;
 
 enum class WindowKind : uint8_t { Frame, Client, Dialog, Control, MenuBar, RecordView };
@@ -39,6 +41,14 @@ struct DialogData {
     bool dismissed = false;
     bool running = false;  // inside its modal loop
     bool systemCloseDisabled = false;
+};
+
+// Text of a static control as the program last set it, shown at screen rate (statustext.cpp).
+struct StatusText {
+    std::string latest;  // code page
+    bool pending = false;     // set but not yet shown
+    bool timerArmed = false;  // a repaint is due at the end of the interval
+    QElapsedTimer lastRepaint;
 };
 
 struct WindowObject : public QObject {
@@ -76,6 +86,7 @@ struct WindowObject : public QObject {
     uint32_t controlStyle = 0;
     bool defaultButton = false;
     bool hasMnemonic = false;
+    std::unique_ptr<StatusText> status;  // static controls whose text the program set
 };
 
 // ---- Registry (windows.cpp)
@@ -108,6 +119,8 @@ WindowObject* ControlOf(WinHandle dialog, uint16_t controlId);
 void BuildDialogControls(WindowObject* dialog, const DialogTemplate& dialogTemplate);
 QWidget* CreateOwnerDrawnList(WindowObject* dialog, uint16_t listId, QWidget* parent, int rowsShown);
 void SendControlNotification(WindowObject* control, uint16_t code, MsgParam data);
+// The text of a static control: taken at once, repainted at most ~30 times a second.
+void SetStatusText(WindowObject* control, QLabel* label, const std::string& codePageText);
 
 // ---- Record views (recordview.cpp)
 void FlushAllRecordViews();  // hands pending inserted records to the views

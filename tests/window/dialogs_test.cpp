@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -385,6 +386,31 @@ TEST_F(Dialogs, NestedDialogsAreDrivenInTurn) {
     };
     EXPECT_EQ(Run([](WinHandle dialog) { ClickControl(dialog, 111); }), 111u);
     EXPECT_EQ(Of(MSG_INITDIALOG).size(), 2u);
+}
+
+// A status line rewritten faster than the screen shows it: the control's text
+// follows every rewrite at once, the label on screen catches up with the last
+// one without further help, and a rewrite after a pause shows at once.
+TEST_F(Dialogs, AStatusLineRewrittenRapidlyShowsItsLastText) {
+    bool caughtUp = false;
+    Run([&caughtUp](WinHandle dialog) {
+        auto* label = qobject_cast<QLabel*>(DialogControl(dialog, 100)->widget.data());
+        ASSERT_NE(label, nullptr);
+        ASSERT_TRUE(label->isVisible());
+        QTest::qWait(50);  // longer than one repaint interval
+        SetControlText(dialog, 100, "Lesen");
+        EXPECT_EQ(label->text(), "Lesen");
+        std::string text;
+        for (unsigned count = 1; count <= 20000; ++count) {
+            text = "Eintrag " + std::to_string(count) + " wird verarbeitet.";
+            SetControlText(dialog, 100, text);
+            if (count % 1000 == 0) EXPECT_EQ(ControlText(dialog, 100), text);
+        }
+        caughtUp = QTest::qWaitFor([&] { return label->text() == QString::fromStdString(text); }, 5000);
+        EXPECT_EQ(ControlText(dialog, 100), text);
+        DismissDialog(dialog, 1);
+    });
+    EXPECT_TRUE(caughtUp);
 }
 
 }  // namespace
