@@ -135,6 +135,124 @@ void RecordStore::Sort(RecordComparator comparator, void* user) {
     if (observer_) observer_->OrderChanged();
 }
 
+namespace {
+// A record's key and its place in the order before the sort; packed, since a
+// large log sorts a million of them and they are the sort's whole memory.
+#pragma pack(push, 4)
+struct KeyedPlace {
+    uint64_t key;
+    uint32_t place;
+};
+#pragma pack(pop)
+static_assert(sizeof(KeyedPlace) == 12);
+
+// Stable least-significant-digit radix sort by bytes, skipping the bytes in
+// which all keys agree. Returns the buffer that holds the result.
+KeyedPlace* RadixSort(KeyedPlace* items, KeyedPlace* scratch, size_t count) {
+    uint64_t all = ~uint64_t{0}, any = 0;
+    for (size_t i = 0; i < count; ++i) {
+        all &= items[i].key;
+        any |= items[i].key;
+    }
+    const uint64_t varying = all ^ any;
+    for (unsigned shift = 0; shift < 64; shift += 8) {
+        if (((varying >> shift) & 0xFF) == 0) continue;
+        size_t offsets[256] = {};
+        for (size_t i = 0; i < count; ++i) ++offsets[(items[i].key >> shift) & 0xFF];
+        size_t sum = 0;
+        for (size_t& offset : offsets) {
+            const size_t n = offset;
+            offset = sum;
+            sum += n;
+        }
+        for (size_t i = 0; i < count; ++i) scratch[offsets[(items[i].key >> shift) & 0xFF]++] = items[i];
+        std::swap(items, scratch);
+    }
+    return items;
+}
+}  // namespace
+
+void RecordStore::SortByKey(RecordKeyFn key, const void* context) {
+    if (!key) return;
+    if (observer_) observer_->OrderAboutToChange();
+    const size_t count = order_.size();
+    std::vector<KeyedPlace> items(count), scratch(count);
+    for (size_t i = 0; i < count; ++i) items[i] = KeyedPlace{key(order_[i], context), static_cast<uint32_t>(i)};
+    const KeyedPlace* sorted = RadixSort(items.data(), scratch.data(), count);
+    // The buffer without the result goes before the new order is made.
+    std::vector<KeyedPlace>().swap(sorted == items.data() ? scratch : items);
+    std::vector<RecordHeader*> order(count);
+    for (size_t i = 0; i < count; ++i) order[i] = order_[sorted[i].place];
+    order_.swap(order);
+    for (uint32_t i = 0; i < order_.size(); ++i) order_[i]->position = i;
+    if (observer_) observer_->OrderChanged();
+}
+
+namespace {
+const char* TextField(const RecordHeader* record, uint32_t offset) {
+    const char* text;
+    std::memcpy(&text, reinterpret_cast<const char*>(record) + offset, sizeof text);
+    return text;
+}
+}  // namespace
+
+size_t TextRanks::SlotOf(const char* text) const {
+    const size_t mask = slots_.size() - 1;
+    size_t at = (reinterpret_cast<uintptr_t>(text) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+    while (slots_[at].text && slots_[at].text != text) at = (at + 1) & mask;
+    return at;
+}
+
+void TextRanks::Grow() {
+    std::vector<Slot> old(std::max<size_t>(256, slots_.size() * 2), Slot{nullptr, 0});
+    old.swap(slots_);
+    for (const Slot& slot : old)
+        if (slot.text) slots_[SlotOf(slot.text)] = slot;
+}
+
+bool TextRanks::Build(const RecordStore& store, uint32_t fieldOffset, TextComparator compare, uint32_t maxRanks) {
+    slots_.assign(256, Slot{nullptr, 0});
+    used_ = 0;
+    nullRank_ = 0;
+    fieldOffset_ = fieldOffset;
+    // The distinct texts; records met one after another mostly repeat the last one.
+    const char* last = nullptr;
+    bool anyNull = false;
+    std::vector<const char*> texts;
+    for (uint32_t i = 0; i < store.Count(); ++i) {
+        const char* text = TextField(store.At(i), fieldOffset);
+        if (text == last && i > 0) continue;
+        last = text;
+        if (!text) {
+            anyNull = true;
+            continue;
+        }
+        const size_t at = SlotOf(text);
+        if (slots_[at].text) continue;
+        if (texts.size() + 1 > maxRanks) return false;
+        slots_[at] = Slot{text, 0};
+        texts.push_back(text);
+        if (++used_ * 2 > slots_.size()) Grow();
+    }
+    if (anyNull) texts.push_back(nullptr);
+    if (texts.size() > maxRanks) return false;
+    std::stable_sort(texts.begin(), texts.end(), [compare](const char* a, const char* b) { return compare(a, b) < 0; });
+    uint32_t rank = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0 && compare(texts[i - 1], texts[i]) < 0) ++rank;
+        if (texts[i])
+            slots_[SlotOf(texts[i])].rank = rank;
+        else
+            nullRank_ = rank;
+    }
+    return true;
+}
+
+uint32_t TextRanks::RankOf(const RecordHeader* record) const {
+    const char* text = TextField(record, fieldOffset_);
+    return text ? slots_[SlotOf(text)].rank : nullRank_;
+}
+
 RecordHeader* RecordStore::Next(const RecordHeader* record) const {
     return record ? At(record->position + 1) : nullptr;
 }

@@ -54,6 +54,38 @@ struct ColumnInfo {
 
 // Returns < 0, 0 or > 0; `user` is passed through unchanged.
 using RecordComparator = int (*)(const RecordHeader* a, const RecordHeader* b, void* user);
+// The sort key of a record: a record goes before another exactly when its key
+// is lower. `context` is passed through unchanged.
+using RecordKeyFn = uint64_t (*)(const RecordHeader* record, const void* context);
+
+class RecordStore;
+
+// The ranks of the distinct texts that one text field of the records points
+// to, in the order a comparison routine gives them (texts it finds equal
+// share a rank): what a key sort puts in a key in place of the text. Texts
+// kept once per pass are few and compared once each here, not at every
+// comparison of a sort.
+class TextRanks {
+public:
+    using TextComparator = int (*)(const char* a, const char* b);  // null is a text too
+    // Collects the texts of the field at `fieldOffset` (a `const char*`) of
+    // every record and ranks them. False when there are more than `maxRanks`.
+    bool Build(const RecordStore& store, uint32_t fieldOffset, TextComparator compare, uint32_t maxRanks);
+    // The rank of a text that Build met (of the field of `record`).
+    uint32_t RankOf(const RecordHeader* record) const;
+
+private:
+    struct Slot {
+        const char* text;
+        uint32_t rank;
+    };
+    size_t SlotOf(const char* text) const;
+    void Grow();
+    std::vector<Slot> slots_;  // open addressing by the text's address; null marks a free slot
+    size_t used_ = 0;
+    uint32_t nullRank_ = 0;
+    uint32_t fieldOffset_ = 0;
+};
 
 class RecordStoreObserver {
 public:
@@ -90,6 +122,10 @@ public:
     const std::vector<ColumnInfo>& Columns() const { return columns_; }
 
     void Sort(RecordComparator comparator, void* user);  // stable
+    // The same over one 64-bit key per record: records with equal keys keep
+    // their present order. Much faster than a comparator that reads the
+    // records, which lie scattered in memory, again at every comparison.
+    void SortByKey(RecordKeyFn key, const void* context);
 
     uint32_t Count() const { return static_cast<uint32_t>(order_.size()); }
     RecordHeader* At(uint32_t position) const { return position < order_.size() ? order_[position] : nullptr; }

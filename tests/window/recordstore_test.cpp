@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -211,3 +216,86 @@ TEST(RecordStore, CellTextsComeFromTheColumnDescriptors) {
 }
 
 }  // namespace
+
+// The key sort against the comparator sort: the same order over keys with
+// many ties, and ties keep the present order, also one a sort made before.
+uint64_t TimeStampKey(const RecordHeader* r, const void*) { return reinterpret_cast<const TestRecord*>(r)->timeStamp; }
+uint64_t ThirdKey(const RecordHeader* r, const void*) { return reinterpret_cast<const TestRecord*>(r)->timeStamp % 3; }
+int ByThird(const RecordHeader* a, const RecordHeader* b, void*) {
+    const uint64_t x = ThirdKey(a, nullptr), y = ThirdKey(b, nullptr);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+int ByTimeStampNewest(const RecordHeader* a, const RecordHeader* b, void* u) { return ByTimeStamp(b, a, u); }
+
+TEST(RecordStore, KeySortGivesTheComparatorsStableOrder) {
+    struct Case {
+        const char* name;
+        uint32_t (*stamp)(uint32_t i);
+    };
+    const Case cases[] = {
+        {"ascending", [](uint32_t i) { return i; }},
+        {"descending", [](uint32_t i) { return 100000 - i; }},
+        {"few distinct", [](uint32_t i) { return (i * 7919u) % 5u; }},
+        {"all equal", [](uint32_t) { return 42u; }},
+        {"wide", [](uint32_t i) { return i * 2654435761u; }},
+    };
+    // The insertion places of the records in the store's order.
+    const auto places = [](const RecordStore& store, const std::vector<RecordHeader*>& inserted) {
+        std::map<const RecordHeader*, uint32_t> placeOf;
+        for (uint32_t i = 0; i < inserted.size(); ++i) placeOf[inserted[i]] = i;
+        std::vector<uint32_t> result;
+        for (uint32_t i = 0; i < store.Count(); ++i) {
+            EXPECT_EQ(store.At(i)->position, i);
+            result.push_back(placeOf.at(store.At(i)));
+        }
+        return result;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordStore byComparator, byKey;
+        std::vector<RecordHeader*> insertedA, insertedB;
+        for (auto [store, inserted] : {std::pair{&byComparator, &insertedA}, std::pair{&byKey, &insertedB}}) {
+            AddBlock(*store, 3000, c.stamp);
+            AddBlock(*store, 1, c.stamp);
+            for (uint32_t i = 0; i < store->Count(); ++i) inserted->push_back(store->At(i));
+        }
+        byComparator.Sort(ByTimeStamp, nullptr);
+        byKey.SortByKey(TimeStampKey, nullptr);
+        EXPECT_EQ(places(byKey, insertedB), places(byComparator, insertedA));
+        // Ties of the next sort keep the order of the one before.
+        byComparator.Sort(ByTimeStampNewest, nullptr);
+        byKey.Sort(ByTimeStampNewest, nullptr);
+        byComparator.Sort(ByThird, nullptr);
+        byKey.SortByKey(ThirdKey, nullptr);
+        EXPECT_EQ(places(byKey, insertedB), places(byComparator, insertedA));
+    }
+    RecordStore empty;
+    empty.SortByKey(TimeStampKey, nullptr);
+    EXPECT_EQ(empty.Count(), 0u);
+}
+
+int CompareFoldedAscii(const char* a, const char* b) {
+    const std::string x = a ? a : "", y = b ? b : "";
+    return strcasecmp(x.c_str(), y.c_str()) < 0 ? -1 : strcasecmp(x.c_str(), y.c_str()) > 0 ? 1 : 0;
+}
+
+// Ranks follow the comparison routine: texts it finds equal share a rank,
+// null is ranked as the routine places it, and too many texts are refused.
+TEST(RecordStore, TextRanksFollowTheComparisonRoutine) {
+    RecordStore store;
+    const char* texts[] = {"ADMIN", "admin", "ADM", nullptr, "Zeta", "ADMIN", "beta", "ADMINISTRATOR", "adm"};
+    AddBlock(store, std::size(texts), [](uint32_t i) { return i; });
+    for (uint32_t i = 0; i < store.Count(); ++i)
+        AsTest(store.At(i))->text = texts[i] ? store.CopyText(texts[i]) : nullptr;  // each its own copy
+    TextRanks ranks;
+    ASSERT_TRUE(ranks.Build(store, offsetof(TestRecord, text), CompareFoldedAscii, 100));
+    for (uint32_t i = 0; i < store.Count(); ++i) {
+        for (uint32_t j = 0; j < store.Count(); ++j) {
+            const int order = CompareFoldedAscii(texts[i], texts[j]);
+            const uint32_t a = ranks.RankOf(store.At(i)), b = ranks.RankOf(store.At(j));
+            EXPECT_EQ(order < 0, a < b) << i << " " << j;
+            EXPECT_EQ(order == 0, a == b) << i << " " << j;
+        }
+    }
+    EXPECT_FALSE(ranks.Build(store, offsetof(TestRecord, text), CompareFoldedAscii, 5));
+}
