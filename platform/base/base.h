@@ -78,6 +78,27 @@ uint16_t ReadWholeFile(const std::string& nativePath, std::string& contents);
 // `durable`: the data reach the disk before the rename (fsync); without it,
 // a crash may leave the old or an empty file, never a half-written one's name.
 uint16_t ReplaceNativeFile(const std::string& nativePath, const void* data, size_t size, bool durable = true);
+// The same written piece by piece: the pieces go to a temporary file in the
+// target's directory, which replaces the target only when Commit finds every
+// piece written; otherwise (an error, or no Commit) the temporary file goes
+// and the target stays as it was. The first error is kept and reported by
+// every later call.
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    ~FileReplacement();
+    uint16_t Begin(const std::string& nativePath);
+    uint16_t Write(const void* data, size_t size);
+    uint16_t Commit(bool durable = true);
+
+private:
+    void Abandon();
+    std::string target_, directory_, temporary_;
+    int fd_ = -1;
+    uint16_t error_ = 0;
+};
 
 // ---- Hard-error pop-ups (nothing to switch on this platform)
 void SetHardErrors(bool enabled);

@@ -164,39 +164,75 @@ uint16_t ReadWholeFile(const std::string& nativePath, std::string& contents) {
     return 0;
 }
 
-uint16_t ReplaceNativeFile(const std::string& nativePath, const void* data, size_t size, bool durable) {
-    if (nativePath.empty() || nativePath.back() == '/') return 3;
-    std::string directory = ParentDirectory(nativePath);
-    std::string name = nativePath.substr(nativePath.find_last_of('/') + 1);
-    std::string temporary = directory + "/." + name + ".XXXXXX";
-    int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? 3 : ErrorFromErrno(errno);
+FileReplacement::~FileReplacement() { Abandon(); }
+
+void FileReplacement::Abandon() {
+    if (fd_ >= 0) {
+        close(fd_);
+        unlink(temporary_.c_str());
+    }
+    fd_ = -1;
+}
+
+uint16_t FileReplacement::Begin(const std::string& nativePath) {
+    Abandon();
+    error_ = 0;
+    if (nativePath.empty() || nativePath.back() == '/') return error_ = 3;
+    target_ = nativePath;
+    directory_ = ParentDirectory(nativePath);
+    temporary_ = directory_ + "/." + nativePath.substr(nativePath.find_last_of('/') + 1) + ".XXXXXX";
+    fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0) return error_ = errno == ENOENT ? 3 : ErrorFromErrno(errno);
+    return 0;
+}
+
+uint16_t FileReplacement::Write(const void* data, size_t size) {
+    if (error_ != 0) return error_;
+    if (fd_ < 0) return error_ = 6;  // no file begun
+    size_t written = 0;
+    error_ = WriteAll(fd_, data, size, written);
+    return error_;
+}
+
+uint16_t FileReplacement::Commit(bool durable) {
+    if (fd_ < 0 && error_ == 0) error_ = 6;
+    if (error_ != 0) {
+        Abandon();
+        return error_;
+    }
     // The new file takes the permissions of the old one, or the usual ones.
     struct stat old;
     mode_t mode;
-    if (stat(nativePath.c_str(), &old) == 0) {
+    if (stat(target_.c_str(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
         mode_t mask = umask(0);
         umask(mask);
         mode = 0666 & ~mask;
     }
-    size_t written = 0;
-    uint16_t result = WriteAll(fd, data, size, written);
-    if (result == 0 && fchmod(fd, mode) != 0) result = ErrorFromErrno(errno);
-    if (result == 0 && durable && fsync(fd) != 0) result = ErrorFromErrno(errno);
-    if (close(fd) != 0 && result == 0) result = ErrorFromErrno(errno);
-    if (result == 0 && rename(temporary.c_str(), nativePath.c_str()) != 0) result = ErrorFromErrno(errno);
+    uint16_t result = 0;
+    if (fchmod(fd_, mode) != 0) result = ErrorFromErrno(errno);
+    if (result == 0 && durable && fsync(fd_) != 0) result = ErrorFromErrno(errno);
+    if (close(fd_) != 0 && result == 0) result = ErrorFromErrno(errno);
+    fd_ = -1;
+    if (result == 0 && rename(temporary_.c_str(), target_.c_str()) != 0) result = ErrorFromErrno(errno);
     if (result != 0) {
-        unlink(temporary.c_str());
-        return result;
+        unlink(temporary_.c_str());
+        return error_ = result;
     }
-    int dirFd = durable ? open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    int dirFd = durable ? open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (dirFd >= 0) {
         fsync(dirFd);
         close(dirFd);
     }
     return 0;
+}
+
+uint16_t ReplaceNativeFile(const std::string& nativePath, const void* data, size_t size, bool durable) {
+    FileReplacement file;
+    if (uint16_t result = file.Begin(nativePath)) return result;
+    file.Write(data, size);
+    return file.Commit(durable);
 }
 
 uint16_t OpenFile(std::string_view systemPath, FileOpenMode mode, FileAccess access, FileShare share,

@@ -166,4 +166,57 @@ TEST_F(Files, ReplaceFileContentsKeepsTheOldFileOnFailure) {
     EXPECT_EQ(files, 2u);  // file.txt and requester.conf
 }
 
+// A replacement written piece by piece: the target changes only on Commit of
+// a complete file; an error mid-way, or no Commit, leaves it as it was and
+// leaves no temporary file behind.
+TEST_F(Files, AFileReplacedPieceByPieceChangesOnlyWhenComplete) {
+    const std::string target = dir_ / "file.txt";
+    {
+        FileReplacement file;
+        ASSERT_EQ(file.Begin(target), 0);
+        EXPECT_EQ(file.Write("one ", 4), 0);
+        EXPECT_EQ(ReadText(dir_ / "file.txt"), "old contents");
+        EXPECT_EQ(file.Write("two", 3), 0);
+        EXPECT_EQ(file.Commit(false), 0);
+    }
+    EXPECT_EQ(ReadText(dir_ / "file.txt"), "one two");
+    {
+        FileReplacement file;  // never committed
+        ASSERT_EQ(file.Begin(target), 0);
+        file.Write("lost", 4);
+    }
+    EXPECT_EQ(ReadText(dir_ / "file.txt"), "one two");
+
+    struct sigaction ignore {
+    }, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit limit{}, saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    limit = saved;
+    limit.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    uint16_t writeResult = 0, laterResult = 0, commitResult = 0;
+    {
+        FileReplacement file;
+        file.Begin(target);
+        const std::string piece(60, 'x');
+        for (int i = 0; i < 3; ++i) writeResult = writeResult ? writeResult : file.Write(piece.data(), piece.size());
+        laterResult = file.Write("y", 1);
+        commitResult = file.Commit();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_EQ(writeResult, 112);
+    EXPECT_EQ(laterResult, 112);
+    EXPECT_EQ(commitResult, 112);
+    EXPECT_EQ(ReadText(dir_ / "file.txt"), "one two");
+    FileReplacement nowhere;
+    EXPECT_EQ(nowhere.Begin(dir_ / "nodir/x"), 3);
+    EXPECT_NE(nowhere.Commit(), 0);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 2u);  // file.txt and requester.conf
+}
+
 }  // namespace
