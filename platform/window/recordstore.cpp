@@ -128,10 +128,15 @@ void RecordStore::RemoveAllColumns() {
 void RecordStore::Sort(RecordComparator comparator, void* user) {
     if (!comparator) return;
     if (observer_) observer_->OrderAboutToChange();
-    std::stable_sort(order_.begin(), order_.end(), [comparator, user](const RecordHeader* a, const RecordHeader* b) {
+    const auto less = [comparator, user](const RecordHeader* a, const RecordHeader* b) {
         return comparator(a, b, user) < 0;
-    });
-    for (uint32_t i = 0; i < order_.size(); ++i) order_[i]->position = i;
+    };
+    // A log is mostly read in the order it is shown in: an order that already
+    // holds stays as it is, which is what the stable sort would leave.
+    if (!std::is_sorted(order_.begin(), order_.end(), less)) {
+        std::stable_sort(order_.begin(), order_.end(), less);
+        for (uint32_t i = 0; i < order_.size(); ++i) order_[i]->position = i;
+    }
     if (observer_) observer_->OrderChanged();
 }
 
