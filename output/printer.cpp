@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -123,6 +124,7 @@ Child StartChild(const std::vector<std::string>& arguments, bool pipeToStdin) {
     posix_spawnattr_destroy(&attributes);
     close(childEnd);
     if (child.spawnError != 0) {
+        ReportProblem("cannot start the print spooler's " + arguments[0] + ": " + std::strerror(child.spawnError));
         child.pid = -1;
         close(ourEnd);
         return child;
@@ -226,6 +228,10 @@ public:
         child_.pipeFd = -1;
         const int status = WaitChild(child_.pid, kPrintTimeout);
         child_.pid = -1;
+        if (error_ == kNoError && status != 0) {
+            ReportProblem(status < 0 ? std::string("lp did not end normally")
+                                     : "lp ended with exit status " + std::to_string(status));
+        }
         if (error_ != kNoError) return error_;
         return status == 0 ? kNoError : kGeneralFailure;
     }

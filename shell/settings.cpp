@@ -44,7 +44,12 @@ std::string ComposeSettingsPath(const std::string& root, const char* fileName) {
 bool ReadSettingsFile(const std::string& path, uint8_t& mode, ViewerGeometry& geometry) {
     if (path.empty()) return false;
     FileHandle file = kNoFile;
-    if (OpenFile(path, OPEN_EXISTING, FILE_READ, SHARE_DENY_WRITE, file) != 0) return false;
+    if (const uint16_t opened = OpenFile(path, OPEN_EXISTING, FILE_READ, SHARE_DENY_WRITE, file)) {
+        // No file yet is the usual first start; anything else is worth a line.
+        if (opened != 2 && opened != 3)
+            ReportProblem("settings file " + path + ": cannot be read (error " + std::to_string(opened) + ")");
+        return false;
+    }
     std::array<uint8_t, kSettingsFileSize> bytes{};
     size_t bytesRead = 0;
     const uint16_t result = ReadFile(file, bytes.data(), bytes.size(), bytesRead);
@@ -77,5 +82,6 @@ void WriteSettingsFile(const std::string& path, uint8_t mode, const ViewerGeomet
     PutLittle32(&bytes[8], geometry.y);
     PutLittle32(&bytes[12], geometry.width);
     PutLittle32(&bytes[16], geometry.height);
-    ReplaceFileContents(path, bytes.data(), bytes.size());
+    if (const uint16_t result = ReplaceFileContents(path, bytes.data(), bytes.size()))
+        ReportProblem("settings file " + path + ": cannot be written (error " + std::to_string(result) + ")");
 }

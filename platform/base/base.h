@@ -72,11 +72,20 @@ uint16_t ReplaceFileContents(std::string_view systemPath, const void* data, size
 
 // The system error code of an errno value (2, 3, 5, 19, 32, 112, 206, else 31).
 uint16_t ErrorFromErrno(int errnoValue);
-// Reads a whole file of this machine (a native path, not a system path).
-uint16_t ReadWholeFile(const std::string& nativePath, std::string& contents);
+// A FIFO, device or directory where a file was expected (access denied).
+constexpr uint16_t kNotRegularFile = 5;
+// A file beyond what is ever read whole (not enough memory).
+constexpr uint16_t kFileTooLarge = 8;
+constexpr size_t kMaxWholeFileBytes = size_t(16) << 20;
+// Reads a whole regular file of this machine (a native path, not a system
+// path) of at most kMaxWholeFileBytes, without blocking on a FIFO or device.
+// On failure `problem`, when given, says "<path>: <reason>".
+uint16_t ReadWholeFile(const std::string& nativePath, std::string& contents, std::string* problem = nullptr);
 // Writes a whole file of this machine like ReplaceFileContents (native path).
 // `durable`: the data reach the disk before the rename (fsync); without it,
 // a crash may leave the old or an empty file, never a half-written one's name.
+// A symbolic link is kept and the file it points to replaced; a path that
+// names anything but a regular file gives kNotRegularFile and stays as it is.
 uint16_t ReplaceNativeFile(const std::string& nativePath, const void* data, size_t size, bool durable = true);
 // The same written piece by piece: the pieces go to a temporary file in the
 // target's directory, which replaces the target only when Commit finds every
@@ -99,6 +108,11 @@ private:
     int fd_ = -1;
     uint16_t error_ = 0;
 };
+
+// ---- Diagnostics
+// Writes "<program>: <line>" to standard error, each distinct line once per
+// process: the file or path and the reason, for faults a box cannot name.
+void ReportProblem(std::string_view line);
 
 // ---- Hard-error pop-ups (nothing to switch on this platform)
 void SetHardErrors(bool enabled);

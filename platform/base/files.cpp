@@ -138,15 +138,35 @@ uint16_t ErrorFromErrno(int errnoValue) {
     }
 }
 
-uint16_t ReadWholeFile(const std::string& nativePath, std::string& contents) {
+uint16_t ReadWholeFile(const std::string& nativePath, std::string& contents, std::string* problem) {
     contents.clear();
-    int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return ErrorFromErrno(errno);
-    struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        close(fd);
-        return 5;
+    auto fail = [&](uint16_t code, const std::string& reason) {
+        contents.clear();
+        if (problem) *problem = nativePath + ": " + reason;
+        return code;
+    };
+    // Without blocking: a FIFO or device in place of a file must not stall the caller.
+    int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        int error = errno;
+        return fail(ErrorFromErrno(error), std::strerror(error));
     }
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        int error = errno;
+        close(fd);
+        return fail(ErrorFromErrno(error), std::strerror(error));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        close(fd);
+        return fail(kNotRegularFile, "not a regular file");
+    }
+    const std::string tooLarge = "larger than " + std::to_string(kMaxWholeFileBytes) + " bytes";
+    if (static_cast<uint64_t>(info.st_size) > kMaxWholeFileBytes) {
+        close(fd);
+        return fail(kFileTooLarge, tooLarge);
+    }
+    contents.reserve(static_cast<size_t>(info.st_size));
     char buffer[16384];
     for (;;) {
         ssize_t n = read(fd, buffer, sizeof buffer);
@@ -154,10 +174,13 @@ uint16_t ReadWholeFile(const std::string& nativePath, std::string& contents) {
             if (errno == EINTR) continue;
             int error = errno;
             close(fd);
-            contents.clear();
-            return ErrorFromErrno(error);
+            return fail(ErrorFromErrno(error), std::strerror(error));
         }
         if (n == 0) break;
+        if (contents.size() + static_cast<size_t>(n) > kMaxWholeFileBytes) {  // grew while read
+            close(fd);
+            return fail(kFileTooLarge, tooLarge);
+        }
         contents.append(buffer, static_cast<size_t>(n));
     }
     close(fd);
@@ -174,13 +197,38 @@ void FileReplacement::Abandon() {
     fd_ = -1;
 }
 
+namespace {
+
+// The file a path names after its symbolic links, so that a link stays a
+// link and the file it points to is replaced.
+uint16_t FollowLinks(const std::string& path, std::string& target) {
+    target = path;
+    for (int hops = 0;; ++hops) {
+        struct stat link;
+        if (lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return 0;
+        if (hops == 40) return ErrorFromErrno(ELOOP);
+        std::string pointsTo(static_cast<size_t>(link.st_size > 0 ? link.st_size : 4096) + 1, '\0');
+        const ssize_t length = readlink(target.c_str(), pointsTo.data(), pointsTo.size());
+        if (length < 0) return ErrorFromErrno(errno);
+        if (static_cast<size_t>(length) >= pointsTo.size()) return 206;  // changed while read
+        pointsTo.resize(static_cast<size_t>(length));
+        if (pointsTo.empty()) return 3;
+        target = pointsTo[0] == '/' ? pointsTo : ParentDirectory(target) + "/" + pointsTo;
+    }
+}
+
+}  // namespace
+
 uint16_t FileReplacement::Begin(const std::string& nativePath) {
     Abandon();
     error_ = 0;
     if (nativePath.empty() || nativePath.back() == '/') return error_ = 3;
-    target_ = nativePath;
-    directory_ = ParentDirectory(nativePath);
-    temporary_ = directory_ + "/." + nativePath.substr(nativePath.find_last_of('/') + 1) + ".XXXXXX";
+    if (uint16_t result = FollowLinks(nativePath, target_)) return error_ = result;
+    // Anything but a regular file (a FIFO, a device) is left alone.
+    struct stat existing;
+    if (stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return error_ = kNotRegularFile;
+    directory_ = ParentDirectory(target_);
+    temporary_ = directory_ + "/." + target_.substr(target_.find_last_of('/') + 1) + ".XXXXXX";
     fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd_ < 0) return error_ = errno == ENOENT ? 3 : ErrorFromErrno(errno);
     return 0;
@@ -247,7 +295,8 @@ uint16_t OpenFile(std::string_view systemPath, FileOpenMode mode, FileAccess acc
         flags |= O_CREAT;
         if (access == FILE_READ) flags = (flags & ~O_RDONLY) | O_RDWR;  // a replaced file is emptied
     }
-    int fd = open(path.c_str(), flags, 0666);
+    // Without blocking, so that a FIFO in place of a file cannot stall the open.
+    int fd = open(path.c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0) {
         int error = errno;
         if (error == ENOENT && (mode == CREATE_OR_REPLACE || !DirectoryExists(ParentDirectory(path))))
@@ -263,6 +312,14 @@ uint16_t OpenFile(std::string_view systemPath, FileOpenMode mode, FileAccess acc
     if (S_ISDIR(info.st_mode)) {
         close(fd);
         return 5;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        // A device may take a listing; nothing but a regular file is read.
+        if (access == FILE_READ) {
+            close(fd);
+            return kNotRegularFile;
+        }
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     if (S_ISREG(info.st_mode)) {
         int lockFd = (flags & O_ACCMODE) == O_WRONLY ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : fd;

@@ -33,6 +33,14 @@ struct IniDocument {
 // valid INI (lines longer than libinih's line limit count as invalid).
 int ParseIniText(const std::string& text, IniDocument& document);
 
+// Changes the value of one key in INI text in place, keeping every other byte
+// (comments, order, spacing, line ends). The key is the one Find answers: its
+// last line in the last section of that name. False, with `out` untouched,
+// when there is no such line, when its value runs on over continuation lines,
+// or when the changed line would be too long to be read back.
+bool ReplaceIniValue(const std::string& text, std::string_view section, std::string_view key,
+                     std::string_view value, std::string& out);
+
 // Reads and parses a file. Returns 0, or a system error code (from the open
 // or read), and sets `problem` to a short English description when it fails
 // (13 "invalid data" for text that is not valid INI).

@@ -159,6 +159,7 @@ std::string EffectiveConfigPath() {
     std::string path = RequesterConfigPath();
     if (!EnvironmentValue("CORVID_REQUESTER_CONF").empty() || FileExists(path)) return path;
     EnsureDemoDomain();
+    ReportProblem("no requester configuration at " + path + "; using the demo domain " + DemoDomainDirectory());
     return DemoDomainDirectory() + "/requester.conf";
 }
 
@@ -219,18 +220,18 @@ RequesterConfig ParseRequesterConfig(const std::string& path, const std::string&
     return parsed;
 }
 
-RequesterConfig Unreadable(const std::string& path, uint16_t result) {
+RequesterConfig Unreadable(const std::string& path, const std::string& problem) {
     RequesterConfig config;
     config.path = path;
-    config.problem = path + ": cannot be read (error " + std::to_string(result) + ")";
+    config.problem = problem;
     return config;
 }
 
 }  // namespace
 
 RequesterConfig LoadRequesterConfig(const std::string& path) {
-    std::string text;
-    if (uint16_t result = ReadWholeFile(path, text)) return Unreadable(path, result);
+    std::string text, problem;
+    if (ReadWholeFile(path, text, &problem)) return Unreadable(path, problem);
     return ParseRequesterConfig(path, text);
 }
 
@@ -241,16 +242,21 @@ RequesterConfig CurrentRequesterConfig() {
         RequesterConfig missing;
         missing.path = path;
         missing.problem = path + ": " + std::strerror(errno);
+        ReportProblem("requester configuration " + missing.problem);
         return missing;
     }
     FileStamp stamp = FileStamp::Of(info);
     std::lock_guard lock(g_cacheMutex);
     if (g_cache.path == path && g_cache.stamp == stamp && stamp.Settled()) return g_cache.config;
-    std::string text;
-    if (uint16_t result = ReadWholeFile(path, text)) return Unreadable(path, result);
+    std::string text, problem;
+    if (ReadWholeFile(path, text, &problem)) {
+        ReportProblem("requester configuration " + problem);
+        return Unreadable(path, problem);
+    }
     if (g_cache.path != path || g_cache.text != text) {
         g_cache.config = ParseRequesterConfig(path, text);
         g_cache.text = std::move(text);
+        if (!g_cache.config.valid) ReportProblem("requester configuration " + g_cache.config.problem);
     }
     g_cache.path = path;
     g_cache.stamp = stamp;
@@ -265,15 +271,25 @@ bool EnsureDemoDomain() {
     std::string parent = DirectoryOf(demo);
     std::error_code error;
     std::filesystem::create_directories(parent, error);
-    if (error) return false;
+    if (error) {
+        ReportProblem("cannot create the demo domain: " + parent + ": " + error.message());
+        return false;
+    }
     // Written aside and renamed into place, so that a half-written demo domain
     // is never used, and two programs starting at once agree on one domain.
     std::string temporary = parent + "/.demo.XXXXXX";
-    if (!mkdtemp(temporary.data())) return false;
+    if (!mkdtemp(temporary.data())) {
+        ReportProblem("cannot create the demo domain: " + temporary + ": " + std::strerror(errno));
+        return false;
+    }
     DomainOptions options;
     std::string problem;
     bool written = WriteDomain(temporary, options, problem) == 0;
-    if (written && rename(temporary.c_str(), demo.c_str()) == 0) return true;
+    if (written && rename(temporary.c_str(), demo.c_str()) == 0) {
+        ReportProblem("created the demo domain " + demo);
+        return true;
+    }
+    if (!written) ReportProblem("cannot create the demo domain: " + problem);
     std::filesystem::remove_all(temporary, error);
     return FileExists(demo + "/requester.conf");
 }

@@ -66,10 +66,10 @@ EventSem* CreateEventSem() { return new (std::nothrow) EventSem; }
 
 void PostEventSem(EventSem* event) {
     if (!event) return;
-    {
-        std::lock_guard lock(event->mutex);
-        event->isPosted = true;
-    }
+    // Notified under the lock: a waiter may close the event as soon as it
+    // sees it posted, so nothing here may touch it after the unlock.
+    std::lock_guard lock(event->mutex);
+    event->isPosted = true;
     event->posted.notify_all();
 }
 

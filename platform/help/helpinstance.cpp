@@ -49,11 +49,21 @@ const HelpSubtable* FindSubtable(const HelpTable* table, uint16_t subtableId) {
 
 HelpInstance CreateHelpInstance(const HelpInstanceSpec& desc) {
     const std::string path = LocateHelpLibrary(desc.library);
-    if (path.empty()) return nullptr;
+    if (path.empty()) {
+        if (desc.library.find_first_of("/\\:") != std::string::npos) {
+            ReportProblem("help library " + ResolveSystemPath(desc.library) + ": not found");
+        } else {
+            std::string searched;
+            for (const std::string& directory : HelpSearchDirectories())
+                searched += (searched.empty() ? "" : ", ") + directory;
+            ReportProblem("help library " + desc.library + " not found in " + searched);
+        }
+        return nullptr;
+    }
     auto instance = std::make_unique<HelpObject>();
     std::string error;
     if (!LoadHelpLibrary(path, instance->library, error)) {
-        std::fprintf(stderr, "help library %s: %s\n", path.c_str(), error.c_str());
+        ReportProblem("help library " + path + ": " + error);
         return nullptr;
     }
     instance->table = desc.table;

@@ -2,8 +2,8 @@
 #include "platform/help/helplibrary.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
+
+#include "platform/base/base.h"
 
 namespace {
 
@@ -170,18 +170,12 @@ bool ParseHelpLibrary(std::string_view text, HelpLibrary& library, std::string& 
 }
 
 bool LoadHelpLibrary(const std::string& path, HelpLibrary& library, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open " + path;
+    std::string contents, problem;
+    if (ReadWholeFile(path, contents, &problem) != 0) {
+        error = problem;
         return false;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) {
-        error = "cannot read " + path;
-        return false;
-    }
-    return ParseHelpLibrary(contents.str(), library, error);
+    return ParseHelpLibrary(contents, library, error);
 }
 
 std::vector<uint16_t> PanelLinks(std::string_view text) {

@@ -51,28 +51,21 @@ std::vector<std::string> DefaultDirectories() {
     return directories;
 }
 
-// Reads a whole file: 0, 2 when it does not exist, 5 when access is denied, 30 otherwise.
-uint16_t ReadWholeFile(const std::string& path, std::string& content) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return MSGFILE_FILE_NOT_FOUND;
-        return errno == EACCES ? 5 : MSGFILE_READ_FAULT;
+// Reads a whole message file: 0, 2 when it does not exist, 5 when access is
+// denied or it is not a regular file, 30 otherwise (too large, read error).
+uint16_t ReadMessageFile(const std::string& path, std::string& content, std::string& problem) {
+    switch (const uint16_t result = ReadWholeFile(path, content, &problem)) {
+        case 0:
+            return 0;
+        case 2:
+        case 3:
+            return MSGFILE_FILE_NOT_FOUND;
+        case 5:
+            return 5;
+        default:
+            (void)result;
+            return MSGFILE_READ_FAULT;
     }
-    content.clear();
-    char chunk[65536];
-    uint16_t result = 0;
-    while (true) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            result = errno == EISDIR ? MSGFILE_FILE_NOT_FOUND : MSGFILE_READ_FAULT;
-            break;
-        }
-        if (got == 0) break;
-        content.append(chunk, static_cast<size_t>(got));
-    }
-    ::close(fd);
-    return result;
 }
 
 // Finds, reads and parses a file. Called with the registry locked.
@@ -81,15 +74,23 @@ uint16_t LoadFile(Registry& registry, std::string_view name, LoadedFile*& loaded
     const std::vector<std::string> hook{registry.directory};
     const std::vector<std::string>& directories = registry.directory.empty() ? defaults : hook;
     uint16_t result = MSGFILE_FILE_NOT_FOUND;
-    std::string content;
+    std::string content, problem, path, searched;
     for (const std::string& directory : directories) {
-        result = ReadWholeFile(directory + "/" + std::string(name), content);
+        path = directory + "/" + std::string(name);
+        result = ReadMessageFile(path, content, problem);
         if (result != MSGFILE_FILE_NOT_FOUND) break;
+        searched += (searched.empty() ? "" : ", ") + directory;
+    }
+    if (result == MSGFILE_FILE_NOT_FOUND) {
+        ReportProblem("message file " + std::string(name) + " not found in " + searched);
+    } else if (result) {
+        ReportProblem("message file " + problem);
     }
     if (result) return result;
     auto file = std::make_unique<LoadedFile>();
     // A file that is not valid stays remembered as empty: it is not parsed again.
     const uint16_t parsed = ParseMessageFile(content, file->utf8);
+    if (parsed) ReportProblem("message file " + path + ": not a valid message file");
     loaded = registry.files.emplace(std::string(name), std::move(file)).first->second.get();
     return parsed;
 }

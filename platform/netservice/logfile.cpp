@@ -42,14 +42,18 @@ public:
     // file without O_CREAT gives 0 with missing() true.
     uint16_t Open(const std::string& path, int flags, int lockOperation) {
         for (int attempt = 0; attempt < 1000; ++attempt) {
-            fd_ = open(path.c_str(), flags | O_CLOEXEC, 0666);
+            // Without blocking: a FIFO in place of a log must not stall the open.
+            fd_ = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
             if (fd_ < 0) {
                 if (errno == ENOENT && !(flags & O_CREAT)) {
                     missing_ = true;
                     return 0;
                 }
-                return ErrorFromErrno(errno);
+                return errno == ENXIO ? kNotRegularFile : ErrorFromErrno(errno);
             }
+            struct stat opened;
+            if (fstat(fd_, &opened) != 0) return ErrorFromErrno(errno);
+            if (!S_ISREG(opened.st_mode)) return kNotRegularFile;
             int locked;
             do {
                 locked = flock(fd_, lockOperation);

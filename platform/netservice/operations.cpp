@@ -2,6 +2,7 @@
 // the domain backend of the requester configuration, checks what a server
 // would check (requester started, services running, the user's privilege)
 // and asks the station backend. Nothing here touches a file.
+#include <atomic>
 #include <chrono>
 #include <initializer_list>
 #include <map>
@@ -132,7 +133,9 @@ struct ReadPass {
     std::string target;  // "" or the upper-case name
     std::string userName;
     std::unique_ptr<StationBackend> station;
-    std::chrono::steady_clock::time_point checked, used;
+    // Read and written by any caller without the pass's mutex (the passes'
+    // housekeeping, the one-second check), hence atomic.
+    std::atomic<std::chrono::steady_clock::time_point> checked{}, used{};
 };
 
 constexpr auto kPassCheckInterval = std::chrono::seconds(1);
@@ -156,12 +159,12 @@ uint32_t AddPass(std::shared_ptr<ReadPass> pass) {
     std::lock_guard lock(g_passesMutex);
     auto now = std::chrono::steady_clock::now();
     for (auto it = g_passes.begin(); it != g_passes.end();) {
-        it = now - it->second->used > kPassIdleLimit ? g_passes.erase(it) : std::next(it);
+        it = now - it->second->used.load() > kPassIdleLimit ? g_passes.erase(it) : std::next(it);
     }
     while (g_passes.size() >= kMaxPasses) {
         auto oldest = g_passes.begin();
         for (auto it = g_passes.begin(); it != g_passes.end(); ++it) {
-            if (it->second->used < oldest->second->used) oldest = it;
+            if (it->second->used.load() < oldest->second->used.load()) oldest = it;
         }
         g_passes.erase(oldest);
     }
@@ -333,7 +336,7 @@ uint16_t LogRead(LogId log, const char* target, uint32_t handle[4], uint32_t off
         if (pass && (pass->log != log || pass->target != PassTarget(target))) pass = nullptr;
     }
     uint32_t passId = pass ? handle[1] : 0;
-    if (!pass || now - pass->checked >= kPassCheckInterval) {
+    if (!pass || now - pass->checked.load() >= kPassCheckInterval) {
         Call call;
         CallKind kind = log == LogId::error ? CallKind::localErrorLog : CallKind::general;
         if (uint16_t result = Begin(target, kind, call)) return result;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -199,34 +200,48 @@ const StationUser* StationSettings::FindUser(std::string_view userName) const {
     return nullptr;
 }
 
+uint16_t ParseStationSettings(const std::string& stationDir, const std::string& text, StationSettings& settings,
+                              std::string& problem) {
+    IniDocument document;
+    if (int line = ParseIniText(text, document)) {
+        problem = "line " + std::to_string(line) + " is not valid";
+        return kBadConfigFile;
+    }
+    return Interpret(document, stationDir, settings, problem) ? 0 : kBadConfigFile;
+}
+
 uint16_t LoadStationSettings(const std::string& stationDir, StationSettings& settings, std::string* problem) {
     std::string path = stationDir + "/station.conf";
     struct stat info;
     std::string text;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (problem) *problem = path + ": cannot be read";
+    const bool found = stat(path.c_str(), &info) == 0;
+    if (!found || !S_ISREG(info.st_mode)) {
+        const int error = errno;
+        std::string reason = path + ": " + (found ? "not a regular file" : std::strerror(error));
+        // A station that does not exist is the caller's to tell; a station without its settings is a fault.
+        struct stat directory;
+        if (found || error != ENOENT || stat(stationDir.c_str(), &directory) == 0)
+            ReportProblem("station configuration " + reason);
+        if (problem) *problem = reason;
         return kBadNetPath;
     }
     FileStamp stamp = FileStamp::Of(info);
     std::lock_guard lock(g_settingsMutex);
     CachedSettings& cached = g_settingsCache[stationDir];
     if (!(cached.stamp == stamp && stamp.Settled())) {
-        if (ReadWholeFile(path, text) != 0) {
-            if (problem) *problem = path + ": cannot be read";
+        std::string reason;
+        if (ReadWholeFile(path, text, &reason) != 0) {
+            ReportProblem("station configuration " + reason);
+            if (problem) *problem = reason;
             cached.stamp = FileStamp{};
             return kBadNetPath;
         }
         if (cached.stamp.size < 0 || text != cached.text) {
             cached.problem.clear();
-            IniDocument document;
-            if (int line = ParseIniText(text, document)) {
-                cached.result = kBadConfigFile;
-                cached.problem = path + ": line " + std::to_string(line) + " is not valid";
-            } else if (!Interpret(document, stationDir, cached.settings, cached.problem)) {
-                cached.result = kBadConfigFile;
+            cached.result = ParseStationSettings(stationDir, text, cached.settings, cached.problem);
+            if (cached.result) {
                 cached.problem = path + ": " + cached.problem;
-            } else {
-                cached.result = 0;
+                ReportProblem("station configuration " + cached.problem);
             }
             cached.text = std::move(text);
         }
@@ -251,19 +266,70 @@ std::string StationConfText(const StationSettings& settings) {
     return document.Serialize();
 }
 
+namespace {
+
+// The one value that differs between two documents, located as Find does.
+std::string* FindValue(IniDocument& document, std::string_view section, std::string_view key) {
+    return const_cast<std::string*>(static_cast<const IniDocument&>(document).Find(section, key));
+}
+
+bool SameDocument(const IniDocument& a, const IniDocument& b) {
+    if (a.sections.size() != b.sections.size()) return false;
+    for (size_t i = 0; i < a.sections.size(); ++i) {
+        const auto& x = a.sections[i];
+        const auto& y = b.sections[i];
+        if (x.name != y.name || x.entries.size() != y.entries.size()) return false;
+        for (size_t j = 0; j < x.entries.size(); ++j) {
+            if (x.entries[j].key != y.entries[j].key || x.entries[j].value != y.entries[j].value) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+uint16_t RewriteMaxLogSize(const std::string& stationDir, const std::string& text, LogId log, uint16_t kilobytes,
+                           std::string& rewritten, std::string& problem) {
+    const char* key = log == LogId::audit ? "maxauditlog" : "maxerrorlog";
+    if (kilobytes == 0) return 87;
+    IniDocument before;
+    StationSettings settings;
+    if (int line = ParseIniText(text, before)) {
+        problem = "line " + std::to_string(line) + " is not valid";
+        return kBadConfigFile;
+    }
+    if (!Interpret(before, stationDir, settings, problem)) return kBadConfigFile;
+    const std::string number = std::to_string(kilobytes);
+    std::string changed;
+    IniDocument after;
+    StationSettings changedSettings;
+    std::string ignored;
+    // Only that one value may differ, and the file must read back as it did.
+    *FindValue(before, "station", key) = number;
+    if (!ReplaceIniValue(text, "station", key, number, changed) || ParseIniText(changed, after) != 0 ||
+        !SameDocument(before, after) || !Interpret(after, stationDir, changedSettings, ignored)) {
+        problem = std::string(key) + " cannot be changed in place without changing how the file reads";
+        return kBadConfigFile;
+    }
+    rewritten = std::move(changed);
+    return 0;
+}
+
 uint16_t SaveMaxLogSize(const std::string& stationDir, LogId log, uint16_t kilobytes) {
     if (kilobytes == 0) return 87;
     StationLock lock(stationDir);
     if (!lock.ok()) return kBadNetPath;
     std::string path = stationDir + "/station.conf";
-    IniDocument document;
-    std::string problem;
-    uint16_t read = LoadIniFile(path, document, problem);
-    if (read == 13) return kBadConfigFile;
-    if (read != 0) return kBadNetPath;
-    document.Set("station", log == LogId::audit ? "maxauditlog" : "maxerrorlog", std::to_string(kilobytes));
-    std::string text = document.Serialize();
-    return ReplaceNativeFile(path, text.data(), text.size());
+    std::string text, problem, rewritten;
+    if (ReadWholeFile(path, text, &problem) != 0) {
+        ReportProblem("station configuration " + problem);
+        return kBadNetPath;
+    }
+    if (uint16_t result = RewriteMaxLogSize(stationDir, text, log, kilobytes, rewritten, problem)) {
+        ReportProblem("station configuration " + path + ": " + problem + "; left unchanged");
+        return result;
+    }
+    return ReplaceNativeFile(path, rewritten.data(), rewritten.size());
 }
 
 std::unique_ptr<DomainBackend> OpenDirectoryDomain(const std::string& domainDir) {

@@ -20,10 +20,19 @@ namespace netservice {
 // 2131 when station.conf is not valid; `problem` says what is wrong.
 uint16_t LoadStationSettings(const std::string& stationDir, StationSettings& settings,
                              std::string* problem = nullptr);
+// The settings of station.conf text: 0, or 2131 with `problem` saying what is wrong.
+uint16_t ParseStationSettings(const std::string& stationDir, const std::string& text, StationSettings& settings,
+                              std::string& problem);
 // The settings as station.conf text.
 std::string StationConfText(const StationSettings& settings);
-// Changes one maximum log size in station.conf, keeping every other key;
-// the file is replaced as a whole.
+// station.conf text `text` with one maximum log size changed in place and
+// every other byte kept. 0, 87 for a size of 0, or 2131 (with `problem`)
+// when the text is not valid or the change would alter how anything else in
+// it reads (a line grown past the limit, a value that runs on).
+uint16_t RewriteMaxLogSize(const std::string& stationDir, const std::string& text, LogId log, uint16_t kilobytes,
+                           std::string& rewritten, std::string& problem);
+// Changes one maximum log size in station.conf as RewriteMaxLogSize does and
+// replaces the file atomically; on any refusal the file stays as it was.
 uint16_t SaveMaxLogSize(const std::string& stationDir, LogId log, uint16_t kilobytes);
 
 // The domain backend over a domain directory.

@@ -132,7 +132,7 @@ protected:
         std::function<bool()> ready;
         std::function<void()> act;
     };
-    void Run(const char* programName, std::vector<Step> steps) {
+    void Run(const char* programName, std::vector<Step> steps, const char* server = nullptr) {
         steps_ = std::move(steps);
         next_ = 0;
         deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -149,9 +149,9 @@ protected:
             }
             if (mainWindow) Command(20);
         });
-        std::string name = programName;
-        char* argv[] = {name.data(), nullptr};
-        EXPECT_EQ(StartViewer(1, argv), 0);
+        std::string name = programName, argument = server ? server : "";
+        char* argv[] = {name.data(), server ? argument.data() : nullptr, nullptr};
+        EXPECT_EQ(StartViewer(server ? 2 : 1, argv), 0);
         EXPECT_EQ(next_, steps_.size()) << "the script stopped at step " << next_;
         for (const std::string& failure : scriptFailures) ADD_FAILURE() << failure;
     }

@@ -2,6 +2,7 @@
 // over them with a detached record store.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +38,8 @@ inline std::vector<uint8_t> BuildEntry(const EntrySpec& desc) {
     std::vector<uint8_t> bytes(30, 0);
     for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(desc.time >> (8 * i));
     PutU16(bytes, 8, desc.code);
-    std::memcpy(bytes.data() + 10, desc.program.data(), std::min<size_t>(desc.program.size(), 16));
+    // copy_n, not memcpy: an empty program name may have no data pointer at all.
+    std::copy_n(desc.program.begin(), std::min<size_t>(desc.program.size(), 16), bytes.begin() + 10);
     for (const std::string& s : desc.strings) {
         bytes.insert(bytes.end(), s.begin(), s.end());
         bytes.push_back(0);

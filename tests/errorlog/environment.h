@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "platform/window/window.h"
+#include "scratchdir.h"
 
 namespace errorlogtest {
 
 inline const std::filesystem::path& TestHome() {
     static const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("errorlog-test-" + std::to_string(getpid()));
+        testing_support::ProcessScratchDirectory() / "errorlog";
     return home;
 }
 

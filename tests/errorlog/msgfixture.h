@@ -10,13 +10,16 @@
 #include <string>
 
 #include "platform/msgfile/msgfile.h"
+#include "scratchdir.h"
 
 class FixtureMessageFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("errorlog-msg-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a slash; the directory is one level.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '-';
+        directory_ = testing_support::ProcessScratchDirectory() / ("msg-" + name);
         std::filesystem::create_directories(directory_);
         Write("NWS.MSG",
               "3000:\nEins %1 zwei %2 drei %3 vier %4 fuenf %5 sechs %6 sieben %7 acht %8 neun %9 Ende\n\n"

@@ -13,6 +13,7 @@
 #include "platform/help/help.h"
 #include "platform/window/window.h"
 #include "resources/resources.h"
+#include "scratchdir.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         // Keep any lookup of the requester configuration inside a temporary home.
         static const std::string home =
-            (fs::temp_directory_path() / ("help-home-" + std::to_string(getpid()))).string();
+            (testing_support::ProcessScratchDirectory() / "help-home").string();
         fs::create_directories(home);
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);

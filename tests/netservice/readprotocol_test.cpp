@@ -210,7 +210,7 @@ TEST_F(ReadProtocol, ConcurrentAppenderNeverShowsHalfAnEntry) {
         }
         done = true;
     });
-    size_t passes = 0, entries = 0;
+    size_t passes = 0;
     std::vector<uint8_t> buffer(32668);
     while (!done || passes < 3) {
         LogReadHandle handle = kLogReadStart;
@@ -229,14 +229,23 @@ TEST_F(ReadProtocol, ConcurrentAppenderNeverShowsHalfAnEntry) {
                 for (uint32_t k = at + textAt; k < at + length - 1u; ++k) ASSERT_EQ(buffer[k], letter);
                 ASSERT_EQ(buffer[at + length - 1], 0);
                 at += length;
-                ++entries;
             }
             if (result != ResultCode::Ok || available == 0) break;
         }
     }
     appender.join();
-    EXPECT_GT(entries, 1500u);
-    EXPECT_LE(ReadText(server + "/audit.log").size(), 1024u * 1024);
+    // With the writer gone, one pass gives the log byte for byte.
+    std::string whole;
+    LogReadHandle handle = kLogReadStart;
+    for (;;) {
+        uint32_t got = 0, available = 0;
+        ASSERT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), 32668, got, available),
+                  ResultCode::Ok);
+        whole.append(reinterpret_cast<const char*>(buffer.data()), got);
+        if (available == 0) break;
+    }
+    EXPECT_EQ(whole, ReadText(server + "/audit.log"));
+    EXPECT_LE(whole.size(), 1024u * 1024);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/base/base.h"
 #include "tests/output/environment.h"
 #include "tests/output/records.h"
+#include "tests/killwhilewriting.h"
 
 namespace fs = std::filesystem;
 using namespace outputtest;
@@ -188,6 +189,23 @@ TEST(LogDirectorySearch, TakesDoubleByteCharactersAsUnits) {
     WriteRequesterConfig(437);
     InitDbcsTables();
     EXPECT_EQ(FindProductDirectory("/a\x82nwsprog/b"), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// A listing saved over an older file, the program killed while it saves.
+TEST_F(Listing, KilledWhileSavingLeavesTheOldFileOrTheWholeListing) {
+    view_.Fill(ErrorRecords());
+    const fs::path target = directory_ / "saved.lst";
+    const std::string older = "eine ältere Liste\r\n";
+    testing_support::KillWhileWriting(target.string(), {older, ErrorListing()}, [&](size_t i) {
+        if (i % 2 == 0)
+            ReplaceFileContents(target.string(), older.data(), older.size());
+        else
+            WriteErrorListing(target.c_str());
+    });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "resources/resources.h"
+#include "scratchdir.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ protected:
     static void SetUpTestSuite() {
         // Code page 437 is the default; keep any configuration lookup inside a temporary home.
         static std::string home =
-            (std::filesystem::temp_directory_path() / ("strings-test-" + std::to_string(getpid()))).string();
+            (testing_support::ProcessScratchDirectory() / "strings").string();
         std::filesystem::create_directories(home);
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);

@@ -1,6 +1,8 @@
 // The settings file: defaults from the screen size, the bounds of the saved
 // values, the sort byte, short files, and the 20 bytes written back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "shell/shell.h"
+#include "tests/killwhilewriting.h"
 #include "tests/shell/fixture.h"
 
 namespace {
@@ -161,6 +164,36 @@ TEST(SettingsPathTest, ProductRootAndProgramFile) {
 TEST_F(SettingsFileTest, UnusablePathWritesNothing) {
     WriteSettingsFile("", 13, ViewerGeometry{10, 10, 500, 300});
     EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
+// Killed while it writes the settings at exit: the old settings or the new, whole.
+TEST_F(SettingsFileTest, KilledWhileWritingLeavesOldOrNewSettings) {
+    const std::vector<uint8_t> a = SettingsBytes(1, 10, 20, 500, 300), b = SettingsBytes(2, 30, 40, 600, 400);
+    testing_support::KillWhileWriting(path, {std::string(a.begin(), a.end()), std::string(b.begin(), b.end())},
+                                      [&](size_t i) {
+                                          if (i % 2 == 0)
+                                              WriteSettingsFile(path, 1, ViewerGeometry{10, 20, 500, 300});
+                                          else
+                                              WriteSettingsFile(path, 2, ViewerGeometry{30, 40, 600, 400});
+                                      });
+}
+
+TEST_F(SettingsFileTest, SymlinkedSettingsStayALinkAndAFifoIsLeftAlone) {
+    const std::string target = dir.path + "/shared.ini";
+    WriteBytes(target, SettingsBytes(1, 10, 20, 500, 300));
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    WriteSettingsFile(path, 3, ViewerGeometry{30, 40, 600, 400});
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(ReadBytes(target), SettingsBytes(3, 30, 40, 600, 400));
+
+    // A FIFO is neither waited on when read nor replaced when written.
+    const std::string fifo = dir.path + "/fifo.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    uint8_t mode = 0;
+    ViewerGeometry geometry = DefaultGeometry(1024, 768);
+    EXPECT_FALSE(ReadSettingsFile(fifo, mode, geometry));
+    WriteSettingsFile(fifo, 3, ViewerGeometry{30, 40, 600, 400});
+    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+
+#include "scratchdir.h"
 
 namespace {
 std::string g_directory;
@@ -21,11 +24,8 @@ void WriteRequesterConfig(const std::string& countryLines, int codePage) {
 
 void EnsureWindowSystem() {
     if (!g_directory.empty()) return;
-    std::string pattern =
-        (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/windowtest.XXXXXX");
-    char* made = mkdtemp(pattern.data());
-    ASSERT_NE(made, nullptr);
-    g_directory = made;
+    g_directory = (testing_support::ProcessScratchDirectory() / "window").string();
+    std::filesystem::create_directories(g_directory);
     setenv("HOME", g_directory.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (g_directory + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (g_directory + "/data").c_str(), 1);
