@@ -34,7 +34,11 @@ protected:
     FixtureDomain domain;
     std::string home = domain.dir.path + "/home";
 
-    void SetUp() override { std::filesystem::create_directories(home); }
+    void SetUp() override {
+        std::filesystem::create_directories(home);
+        // Also the programs' runtime directory, which Qt takes only when no one else may enter.
+        std::filesystem::permissions(home, std::filesystem::perms::owner_all);
+    }
 
     // Runs a program until the auto-close ends it (or, with `environment`
     // "CORVID_TRACE=quit", until it ends itself); returns its exit status.

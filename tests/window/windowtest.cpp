@@ -26,6 +26,8 @@ void EnsureWindowSystem() {
     if (!g_directory.empty()) return;
     g_directory = (testing_support::ProcessScratchDirectory() / "window").string();
     std::filesystem::create_directories(g_directory);
+    // Also Qt's runtime directory, which it uses only when no one else may enter.
+    std::filesystem::permissions(g_directory, std::filesystem::perms::owner_all);
     setenv("HOME", g_directory.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (g_directory + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (g_directory + "/data").c_str(), 1);
