@@ -7,7 +7,7 @@
 #include "audit/audit.h"
 #include "audit/pass.h"
 #include "resources/resources.h"
-#include "shell/state.h"
+#include "services/netapi.h"
 
 namespace {
 constexpr size_t kTitleBufferSize = 32;
@@ -48,26 +48,19 @@ std::vector<ColumnInfo> AuditColumns(bool hasEntries) {
 }
 }  // namespace
 
-uint16_t SetAuditColumns(bool hasEntries) {
+uint16_t SetAuditColumns(RecordStore& store, uint32_t count, bool hasEntries) {
     auditFirstNewRecord = nullptr;
-    RecordStore* store = ViewStore();
-    if (!store) return ResultCode::NotEnoughMemory;
-    const uint32_t count = readState.entryCount;
     if (count > 0) {
-        RecordHeader* first = store->Allocate(sizeof(AuditRecord), count);
+        RecordHeader* first = store.Allocate(sizeof(AuditRecord), count);
         if (!first) return ResultCode::NotEnoughMemory;
         if (!hasEntries) AsAuditRecord(first)->description = nullptr;
-        store->Insert(first, count);
+        store.Insert(first, count);
         auditFirstNewRecord = AsAuditRecord(first);
     }
     // The new columns go before any that the view already has.
     std::vector<ColumnInfo> columns = AuditColumns(hasEntries);
-    const std::vector<ColumnInfo>& existing = store->Columns();
+    const std::vector<ColumnInfo>& existing = store.Columns();
     columns.insert(columns.end(), existing.begin(), existing.end());
-    store->SetColumns(std::move(columns));
-    if (hasEntries) {
-        viewSettings.splitLastColumn = kAuditSplitLastColumn;
-        viewSettings.splitBarPosition = kSplitBarPosition;
-    }
+    store.SetColumns(std::move(columns));
     return 0;
 }

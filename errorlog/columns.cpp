@@ -7,7 +7,7 @@
 #include "errorlog/errorlog.h"
 #include "errorlog/record.h"
 #include "resources/resources.h"
-#include "shell/state.h"
+#include "services/netapi.h"
 
 namespace {
 constexpr size_t kTitleBufferSize = 32;
@@ -54,13 +54,10 @@ bool MakeErrorRecordsAndColumns(RecordStore& store, uint32_t count, bool hasEntr
     const std::vector<ColumnInfo>& existing = store.Columns();
     columns.insert(columns.end(), existing.begin(), existing.end());
     store.SetColumns(std::move(columns));
-    if (hasEntries) viewSettings.splitLastColumn = kErrorSplitLastColumn;
     return true;
 }
 
-uint16_t SetErrorColumns(bool hasEntries) {
-    RecordStore* store = ViewStore();
+uint16_t SetErrorColumns(RecordStore& store, uint32_t count, bool hasEntries) {
     RecordHeader* first = nullptr;
-    if (!store || !MakeErrorRecordsAndColumns(*store, readState.entryCount, hasEntries, first)) return 8;
-    return 0;
+    return MakeErrorRecordsAndColumns(store, count, hasEntries, first) ? 0 : ResultCode::NotEnoughMemory;
 }

@@ -32,7 +32,7 @@ void PrintListing(WinHandle dialog) {
                     STYLE_WARNING);
         return;
     }
-    if (uint16_t result = WriteListingOfKind(lastPortName.c_str()); result != 0) {
+    if (uint16_t result = kindRoutines->writeListing(ViewStore(), lastPortName.c_str()); result != 0) {
         SetPointer(stored);
         ShowWriteErrorBox(result);
         return;

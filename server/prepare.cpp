@@ -8,17 +8,6 @@
 #include "shell/shell.h"
 #include "shell/state.h"
 
-std::string localComputerName;
-std::string userName;
-std::string productRoot;
-bool requesterStarted = false;
-bool localServerStarted = false;
-bool localAdministrator = false;
-std::string selectedServer;
-std::string requestedServer;
-std::string titlePattern;
-uint32_t taskListEntry = 0;
-
 namespace {
 constexpr size_t kWorkstationInfo0Size = 511;
 constexpr size_t kWorkstationInfo10Size = 451;
@@ -137,7 +126,7 @@ uint16_t CheckServerName(std::string& target, const std::string& name) {
     ServerInfo info;
     if (NetServerGetInfo(normalized.c_str(), 0, kServerInfo0Size, info) == ResultCode::Ok) return 0;
     // A workstation without a server service still keeps an error log.
-    if (LogKind == LOGKIND_ERROR && normalized == localComputerName) return 0;
+    if (!kindRoutines->serversOnly && normalized == localComputerName) return 0;
     return ResultCode::NotAServer;
 }
 
@@ -167,11 +156,6 @@ int SwitchToServer(const std::string& name) {
     }
 }
 
-std::string ServiceTargetName() {
-    if (selectedServer == localComputerName) return {};
-    return selectedServer;
-}
-
 bool PrepareServerAtStart(int argumentCount, const char* firstArgument) {
     const LogKindRoutines& kind = *kindRoutines;
     requestedServer.clear();
@@ -190,7 +174,7 @@ bool PrepareServerAtStart(int argumentCount, const char* firstArgument) {
 
     PrepareLocalStation();
 
-    if (LogKind == LOGKIND_AUDIT) {
+    if (kind.serversOnly) {
         if (requestedServer.empty()) {
             SelectLocalStation();
             if (!localServerStarted) {

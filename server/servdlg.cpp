@@ -179,7 +179,7 @@ bool FillServerList(WinHandle dialog) {
         localLabel = CopyBounded(LoadString(kLocalLabelId), kLocalLabelMax);
         localDescription = FormatWithText(kLocalDescriptionId, localComputerName, kLocalDescriptionMax);
     }
-    if (localServerStarted || LogKind == LOGKIND_ERROR) {
+    if (localServerStarted || !kindRoutines->serversOnly) {
         ListInsert(dialog, ID_SERVERLIST, 0, localLabel, kLocalRowHandle);
     }
     SetPointer(saved);

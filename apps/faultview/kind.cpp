@@ -1,24 +1,21 @@
 // faultview: the log kind and per-program constants of the error log viewer.
 #include "apps/kinds.h"
 #include "errorlog/errorlog.h"
-#include "output/output.h"
-
-namespace {
-uint16_t WriteListing(const char* fileName) { return WriteErrorListing(fileName); }
-}  // namespace
+#include "server/server.h"
 
 const LogKindRoutines kFaultviewKind{
-    .logKind = LOGKIND_ERROR,
     .defaultSortMode = 4,
     .comparatorForSortMode = ErrorComparatorFor,
     .readThread = ErrorReadThread,
     .decodeBlock = DecodeErrorBlock,
     .setColumns = SetErrorColumns,
-    .writeListing = WriteListing,
+    .splitLastColumn = kErrorSplitLastColumn,
+    .writeListing = WriteErrorListing,
     .detailsProc = ERRVIEWPROC,
     .detailsDialogId = 10001,
     .sortProc = ERRSORTPROC,
     .sortDialogId = 10021,
+    .logSize = &kErrorLogSize,
     .resourceId = 1,
     .titlePatternId = 281,
     .plainTitleId = 282,
@@ -29,4 +26,7 @@ const LogKindRoutines kFaultviewKind{
     .windowClass = "cvfaultwin",
     .settingsFileName = "\\NWSPROG\\CVFAULT.INI",
     .requesterWaitLoop = false,
+    .serversOnly = false,
+    .waitPointerOverWindow = false,
+    .focusViewAfterServerDialog = true,
 };

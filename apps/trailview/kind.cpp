@@ -1,24 +1,21 @@
 // trailview: the log kind and per-program constants of the audit log viewer.
 #include "apps/kinds.h"
 #include "audit/audit.h"
-#include "output/output.h"
-
-namespace {
-uint16_t WriteListing(const char* fileName) { return WriteAuditListing(fileName); }
-}  // namespace
+#include "server/server.h"
 
 const LogKindRoutines kTrailviewKind{
-    .logKind = LOGKIND_AUDIT,
     .defaultSortMode = 13,
     .comparatorForSortMode = AuditComparatorFor,
     .readThread = AuditReadThread,
     .decodeBlock = DecodeAuditBlock,
     .setColumns = SetAuditColumns,
-    .writeListing = WriteListing,
+    .splitLastColumn = kAuditSplitLastColumn,
+    .writeListing = WriteAuditListing,
     .detailsProc = AUDVIEWPROC,
     .detailsDialogId = 10101,
     .sortProc = AUDSORTPROC,
     .sortDialogId = 10121,
+    .logSize = &kAuditLogSize,
     .resourceId = 3,
     .titlePatternId = 351,
     .plainTitleId = 352,
@@ -29,4 +26,7 @@ const LogKindRoutines kTrailviewKind{
     .windowClass = "cvtrailwin",
     .settingsFileName = "\\NWSPROG\\CVTRAIL.INI",
     .requesterWaitLoop = true,
+    .serversOnly = true,
+    .waitPointerOverWindow = true,
+    .focusViewAfterServerDialog = false,
 };

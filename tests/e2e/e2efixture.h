@@ -23,6 +23,7 @@
 #include "shell/shell.h"
 #include "shell/state.h"
 #include "tests/shell/fixture.h"
+#include "viewer/viewer.h"
 
 namespace e2e {
 

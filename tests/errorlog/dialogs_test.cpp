@@ -11,6 +11,7 @@
 #include "resources/resources.h"
 #include "shell/shell.h"
 #include "shell/state.h"
+#include "viewer/viewer.h"
 
 namespace {
 

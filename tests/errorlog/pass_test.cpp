@@ -16,6 +16,7 @@
 #include "server/server.h"
 #include "shell/shell.h"
 #include "shell/state.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -54,11 +55,9 @@ protected:
         boxes.clear();
         SetMessageBoxAnswerHook(RecordBox);
         kindRoutines = &kFaultviewKind;
-        LogKind = LOGKIND_ERROR;
         sortMode = 4;
         currentComparator = CompareOldest;
         readState = ReadState{};
-        viewSettings = RecordViewSettings{};
         localComputerName = kStation;
         selectedServer = kStation;
         ASSERT_TRUE(CreateViewerFrame(CLIENTWNDPROC, "faultview"));

@@ -12,6 +12,7 @@
 #include "shell/shell.h"
 #include "tests/output/environment.h"
 #include "tests/output/records.h"
+#include "viewer/viewer.h"
 
 namespace fs = std::filesystem;
 using namespace outputtest;

@@ -10,6 +10,7 @@
 #include "shell/shell.h"
 #include "shell/state.h"
 #include "tests/shell/fixture.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -23,10 +24,9 @@ MsgResult RecordingClient(WinHandle window, uint32_t msg, MsgParam p1, MsgParam 
     return DefaultWindowProc(window, msg, p1, p2);
 }
 
-LogKindRoutines MakeKind(int32_t logKind) {
+LogKindRoutines MakeKind(bool audit) {
     LogKindRoutines kind;
-    kind.logKind = logKind;
-    const bool audit = logKind == LOGKIND_AUDIT;
+    kind.serversOnly = audit;
     kind.resourceId = audit ? 3 : 1;
     kind.titlePatternId = audit ? 351 : 281;
     kind.plainTitleId = audit ? 352 : 282;
@@ -34,8 +34,8 @@ LogKindRoutines MakeKind(int32_t logKind) {
     kind.wrongParameterHelpId = audit ? 101 : 100;
     return kind;
 }
-const LogKindRoutines kAudit = MakeKind(LOGKIND_AUDIT);
-const LogKindRoutines kError = MakeKind(LOGKIND_ERROR);
+const LogKindRoutines kAudit = MakeKind(true);
+const LogKindRoutines kError = MakeKind(false);
 
 class PrepareTest : public ::testing::Test {
 protected:
@@ -71,7 +71,6 @@ protected:
     }
     void UseKind(const LogKindRoutines& kind) {
         kindRoutines = &kind;
-        LogKind = kind.logKind;
         titlePattern = LoadString(kind.titlePatternId);
     }
     // This station WS1 with its server and peer services and the user's privilege (-1: no entry).

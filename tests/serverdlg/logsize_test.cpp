@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/kinds.h"
 #include "platform/window/window.h"
 #include "resources/resources.h"
 #include "server/server.h"
@@ -71,7 +72,7 @@ protected:
             SendMsg(dialog, MSG_COMMAND, ID_OK, CommandSource::PushButton);
         };
         sizeDialogClosed = true;
-        RunDialog(mainWindow, *FindDialogTemplate(LogKind == LOGKIND_AUDIT ? 10042 : 10041), LOGSIZEPROC);
+        RunDialog(mainWindow, *FindDialogTemplate(kindRoutines->logSizeDialogId), LOGSIZEPROC);
         return sizeDialogClosed;
     }
 };
@@ -82,7 +83,7 @@ struct SizeCase {
 };
 
 TEST_F(LogSizeDialog, TrailviewWritesTheAuditLogSizeOfTheServer) {
-    LogKind = LOGKIND_AUDIT;
+    kindRoutines = &kTrailviewKind;
     std::string shown;
     EXPECT_TRUE(Enter("2048", &shown));
     EXPECT_EQ(shown, "1024");
@@ -112,7 +113,7 @@ TEST_F(LogSizeDialog, TrailviewWritesTheAuditLogSizeOfTheServer) {
 }
 
 TEST_F(LogSizeDialog, FaultviewWritesTheErrorLogSizeOfTheStation) {
-    LogKind = LOGKIND_ERROR;
+    kindRoutines = &kFaultviewKind;
     std::string shown;
     EXPECT_TRUE(Enter("100", &shown));
     EXPECT_EQ(shown, "64");
@@ -141,7 +142,7 @@ TEST_F(LogSizeDialog, FaultviewWritesTheErrorLogSizeOfTheStation) {
 // This station runs no server service: as the selected server it is
 // addressed as the local station, not as a server of its name.
 TEST_F(LogSizeDialog, TheLocalStationIsWrittenAsTheLocalStation) {
-    LogKind = LOGKIND_ERROR;
+    kindRoutines = &kFaultviewKind;
     selectedServer = localComputerName;
     std::string shown;
     EXPECT_TRUE(Enter("128", &shown));
@@ -152,7 +153,7 @@ TEST_F(LogSizeDialog, TheLocalStationIsWrittenAsTheLocalStation) {
 }
 
 TEST_F(LogSizeDialog, ASettingThatCannotBeReadKeepsTheDialogClosed) {
-    LogKind = LOGKIND_AUDIT;
+    kindRoutines = &kTrailviewKind;
     selectedServer = "\\\\WKS9";  // runs no server service
     bool drove = false;
     sizeScript = [&drove](WinHandle) { drove = true; };
@@ -164,7 +165,7 @@ TEST_F(LogSizeDialog, ASettingThatCannotBeReadKeepsTheDialogClosed) {
 }
 
 TEST_F(LogSizeDialog, ARefusedChangeIsShownAndTheDialogCloses) {
-    LogKind = LOGKIND_AUDIT;
+    kindRoutines = &kTrailviewKind;
     selectedServer = "\\\\SRV2";  // ADMIN is a user there, no administrator
     const uint16_t before = AuditLogSize("\\\\SRV2");
     EXPECT_TRUE(Enter("500"));
@@ -174,7 +175,7 @@ TEST_F(LogSizeDialog, ARefusedChangeIsShownAndTheDialogCloses) {
 }
 
 TEST_F(LogSizeDialog, TheFieldTakesFiveCharacters) {
-    LogKind = LOGKIND_ERROR;
+    kindRoutines = &kFaultviewKind;
     std::string kept;
     sizeScript = [&kept](WinHandle dialog) {
         SetControlText(dialog, ID_SIZE, "123456");

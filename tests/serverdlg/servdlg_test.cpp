@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/kinds.h"
 #include "platform/window/window.h"
 #include "resources/resources.h"
 #include "server/server.h"
@@ -74,7 +75,7 @@ protected:
         boxes.clear();
         script = nullptr;
         closedByDialog = false;
-        Kind(LOGKIND_AUDIT, false);
+        Kind(&kTrailviewKind, false);
         localComputerName = "\\\\ADMINPC";
         userName = "ADMIN";
         selectedServer.clear();
@@ -85,10 +86,10 @@ protected:
         SetDialogOpenedHook(nullptr);
         script = nullptr;
     }
-    static void Kind(int32_t kind, bool serverStarted) {
-        LogKind = kind;
+    static void Kind(const LogKindRoutines* kind, bool serverStarted) {
+        kindRoutines = kind;
         localServerStarted = serverStarted;
-        titlePattern = LoadString(kind == LOGKIND_AUDIT ? 351 : 281);
+        titlePattern = LoadString(kind->titlePatternId);
     }
     // Runs the dialog with `drive`; true when the dialog closed itself.
     bool Run(std::function<void(WinHandle)> drive) {
@@ -118,7 +119,7 @@ TEST_F(ServerDialog, TrailviewWithoutServerServiceListsOnlyTheServers) {
 
 TEST_F(ServerDialog, TheLocalStationIsTheFirstRowWhereItsLogCanBeRead) {
     for (auto [kind, serverStarted] :
-         {std::pair{LOGKIND_AUDIT, true}, std::pair{LOGKIND_ERROR, false}, std::pair{LOGKIND_ERROR, true}}) {
+         {std::pair{&kTrailviewKind, true}, std::pair{&kFaultviewKind, false}, std::pair{&kFaultviewKind, true}}) {
         Kind(kind, serverStarted);
         std::vector<Row> rows;
         std::string field;
@@ -137,7 +138,7 @@ TEST_F(ServerDialog, TheLocalStationIsTheFirstRowWhereItsLogCanBeRead) {
 
 TEST_F(ServerDialog, TheLocalStationNeedsNoPrivilege) {
     WriteStation("ADMINPC", false, 0);  // a guest on this station
-    Kind(LOGKIND_ERROR, false);
+    Kind(&kFaultviewKind, false);
     selectedServer = "\\\\SRV1";
     EXPECT_TRUE(Run([](WinHandle dialog) { Press(dialog, ID_OK); }));
     EXPECT_EQ(selectedServer, "\\\\ADMINPC");

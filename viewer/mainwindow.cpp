@@ -5,6 +5,7 @@
 #include "platform/base/trace.h"
 #include "shell/shell.h"
 #include "shell/state.h"
+#include "viewer/viewer.h"
 
 namespace {
 constexpr uint16_t kRecordViewId = 50;
@@ -43,7 +44,7 @@ void SetMenuState(uint16_t pullDown) {
 // UM_READMORE: a block waits in readBuffer and more data on the server.
 void EndOfBlock() {
     if (readState.firstBlock) TracePhase("first-block");
-    uint16_t result = kindRoutines->decodeBlock();
+    uint16_t result = DecodeReadBuffer(kindRoutines->decodeBlock);
     if (result == ResultCode::LogDamaged) {
         ShowErrorCode(result);
         result = 0;
@@ -68,7 +69,7 @@ void EndOfPass(MsgParam p1) {
     if (result == 0) {
         if (operation == OP_READ || operation == OP_READNEXT) {
             if (operation == OP_READ) TracePhase("first-block");
-            result = readState.logEmpty ? ShowEmptyLog() : kindRoutines->decodeBlock();
+            result = readState.logEmpty ? ShowEmptyLog() : DecodeReadBuffer(kindRoutines->decodeBlock);
             TracePhase("last-block");
             // The decoder stopped at a damaged entry: the entries before it stand (one box per pass).
             if (result == ResultCode::LogDamaged) {
@@ -95,7 +96,7 @@ void EndOfPass(MsgParam p1) {
             settings.splitLastColumn = -1;
             settings.splitBarPosition = 0;
         } else {
-            settings.splitLastColumn = viewSettings.splitLastColumn;
+            settings.splitLastColumn = kindRoutines->splitLastColumn;
             settings.splitBarPosition = kSplitBarPosition;
         }
         if (recordView) {
@@ -130,9 +131,9 @@ void FreeRecordTexts() {}
 
 uint16_t ShowEmptyLog() {
     readState.entryCount = 1;
-    const uint16_t result = kindRoutines->setColumns(false);
-    viewSettings.splitLastColumn = -1;
-    return result;
+    RecordStore* store = ViewStore();
+    if (!store) return ResultCode::NotEnoughMemory;
+    return kindRoutines->setColumns(*store, readState.entryCount, false);
 }
 
 void AbandonPass() {
@@ -174,7 +175,7 @@ MsgResult CLIENTWNDPROC(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2
             SetMenuState(static_cast<uint16_t>(p1 & 0xFFFF));
             return 0;
         case MSG_MOUSEMOVE:
-            if (LogKind == LOGKIND_AUDIT) SetPointer(progressDialog ? POINTER_WAIT : POINTER_ARROW);
+            if (kindRoutines->waitPointerOverWindow) SetPointer(progressDialog ? POINTER_WAIT : POINTER_ARROW);
             return DefaultWindowProc(window, msg, p1, p2);
         case MSG_CLOSE:
             FreeRecordTexts();

@@ -1,10 +1,11 @@
-// The program's help instance, help requests, and the About dialog.
+// The start and end of the program's help instance, and the About dialog.
+#include "platform/help/help.h"
 #include "resources/resources.h"
-#include "server/server.h"
 #include "shell/shell.h"
 #include "shell/state.h"
+#include "shell/station.h"
+#include "viewer/viewer.h"
 
-HelpInstance helpInstance = nullptr;
 std::string helpLibraryUsed;
 
 namespace {
@@ -68,10 +69,6 @@ void EndHelp() {
     SetMessageBoxHelpHook(nullptr);
     DestroyHelpInstance(helpInstance);
     helpInstance = nullptr;
-}
-
-void ShowHelpPanel(uint16_t panel) {
-    if (helpInstance) HelpShowPanel(helpInstance, panel);
 }
 
 MsgResult ABOUTDLGPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {

@@ -1,9 +1,11 @@
 // The menu and accelerator commands of the main window.
 #include "output/output.h"
+#include "platform/help/help.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "shell/shell.h"
 #include "shell/state.h"
+#include "viewer/viewer.h"
 
 namespace {
 constexpr uint16_t kPrintDialogId = 10051;
@@ -63,7 +65,7 @@ void DispatchCommand(WinHandle window, uint16_t commandId) {
         case 12:  // select server
             RunProgramDialog(window, kServerDialogId, SERVDLGPROC);
             InvalidateWindow(window);
-            if (LogKind == LOGKIND_ERROR) FocusRecordView();
+            if (kind.focusViewAfterServerDialog) FocusRecordView();
             break;
         case 13:  // maximum log size
             RunProgramDialog(window, kind.logSizeDialogId, LOGSIZEPROC);
