@@ -12,6 +12,7 @@
 #include "output/output.h"
 #include "platform/base/base.h"
 #include "services/netapi.h"
+#include "shell/records.h"
 #include "shell/state.h"
 
 namespace {
@@ -78,18 +79,15 @@ BlockDecoded DecodeAuditBlock(RecordStore& store, const LogBlock& block) {
     const uint32_t count = bytes ? CountEntries(bytes, size, damaged) : 0;
     const BlockDecoded outOfMemory{ResultCode::NotEnoughMemory, count};
 
-    AuditRecord* record = nullptr;
     if (block.first) {
         ResetAuditPass(&store);
         RefreshAuditTexts();
-        if (SetAuditColumns(store, count, true) != 0) return outOfMemory;
-        record = auditFirstNewRecord;
-    } else if (count > 0) {
-        RecordHeader* first = store.Allocate(sizeof(AuditRecord), count);
-        if (!first) return outOfMemory;
-        store.Insert(first, count);
-        record = AsAuditRecord(first);
     }
+    // The first block of a pass also defines the columns.
+    RecordHeader* first = nullptr;
+    if (!AppendRecords(store, sizeof(AuditRecord), count, first)) return outOfMemory;
+    if (block.first) SetAuditColumns(store, 0, true);
+    AuditRecord* record = AsAuditRecord(first);
 
     // "***" for the entries that name no user or workstation, as each field takes it.
     const char* noUser = nullptr;

@@ -4,6 +4,7 @@
 
 #include "audit/audit.h"
 #include "output/output.h"
+#include "shell/details.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 
@@ -21,46 +22,9 @@ enum : uint16_t {
 constexpr uint16_t kDetailsHelpPanel = 51;
 constexpr size_t kTimeTextSize = 22;
 
-// The record the open dialog shows (the dialog is modal: one at a time).
-const AuditRecord* shownRecord = nullptr;
+void ShowRecord(WinHandle dialog, const RecordHeader* record) { FillAuditDetails(AsAuditRecord(record), dialog); }
 
-const AuditRecord* Neighbour(const AuditRecord* record, bool next) {
-    RecordStore* store = ViewStore();
-    if (!store || !record) return nullptr;
-    const RecordHeader* header = &record->header;
-    return AsAuditRecord(next ? store->Next(header) : store->Previous(header));
-}
-
-void Opened(WinHandle dialog, const AuditRecord* record) {
-    shownRecord = record;
-    FillAuditDetails(record, dialog);
-    if (!Neighbour(record, false)) {
-        SetDefaultButton(dialog, ID_NEXT, true);
-        EnableControl(dialog, ID_PREVIOUS, false);
-    }
-    if (!Neighbour(record, true)) {
-        SetDefaultButton(dialog, ID_PREVIOUS, true);
-        EnableControl(dialog, ID_NEXT, false);
-    }
-    CentreDialog(dialog);
-}
-
-// Next (forward) or Previous: `step` is the pressed button, `other` the opposite one.
-void Step(WinHandle dialog, bool forward) {
-    const uint16_t step = forward ? ID_NEXT : ID_PREVIOUS;
-    const uint16_t other = forward ? ID_PREVIOUS : ID_NEXT;
-    SetDefaultButton(dialog, step, true);
-    SetDefaultButton(dialog, other, false);
-    const AuditRecord* record = Neighbour(shownRecord, forward);
-    if (!record) return;
-    shownRecord = record;
-    FillAuditDetails(record, dialog);
-    if (!Neighbour(record, forward)) {
-        EnableControl(dialog, step, false);
-        SetDefaultButton(dialog, other, true);
-    }
-    EnableControl(dialog, other, true);
-}
+constexpr DetailsStepping kStepping{ID_NEXT, ID_PREVIOUS, ShowRecord};
 }  // namespace
 
 void FillAuditDetails(const AuditRecord* record, WinHandle dialog) {
@@ -79,24 +43,24 @@ void FillAuditDetails(const AuditRecord* record, WinHandle dialog) {
 MsgResult AUDVIEWPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {
     switch (msg) {
         case MSG_INITDIALOG:
-            Opened(dialog, AsAuditRecord(reinterpret_cast<const RecordHeader*>(p2)));
+            OpenDetails(dialog, kStepping, reinterpret_cast<const RecordHeader*>(p2));
             return 0;
         case MSG_COMMAND:
-            switch (p1 & 0xFFFF) {
+            switch (LowWord(p1)) {
                 case ID_NEXT:
-                    Step(dialog, true);
+                    StepDetails(dialog, kStepping, true);
                     break;
                 case ID_PREVIOUS:
-                    Step(dialog, false);
+                    StepDetails(dialog, kStepping, false);
                     break;
                 default:  // "Schließen" and any other command
-                    shownRecord = nullptr;
+                    CloseDetails();
                     DismissDialog(dialog, 0);
                     break;
             }
             return 0;
         case MSG_CLOSE:
-            shownRecord = nullptr;
+            CloseDetails();
             DismissDialog(dialog, 0);
             return 0;
         case MSG_HELP:

@@ -7,8 +7,6 @@
 #include "audit/audit.h"
 #include "platform/window/textpool.h"
 
-AuditRecord* auditFirstNewRecord = nullptr;
-
 namespace {
 RecordStore* passStore = nullptr;
 TextPool passTexts;
@@ -50,5 +48,4 @@ void ResetAuditPass(RecordStore* store) {
     recentNames.fill(RecentName{});
     ForgetAuditStarts();
     ForgetAuditMessages();
-    auditFirstNewRecord = nullptr;
 }

@@ -5,9 +5,6 @@
 
 #include "audit/record.h"
 
-// The record SetAuditColumns left for the decoder to fill first, or null.
-extern AuditRecord* auditFirstNewRecord;
-
 // The store of the pass (set by ResetAuditPass), or null.
 RecordStore* AuditPassStore();
 

@@ -84,10 +84,10 @@ MsgResult AUDSORTPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
             CentreDialog(dialog);
             return 0;
         case MSG_CONTROL:
-            if (((p1 >> 16) & 0xFFFF) == NOTIFY_CLICKED) Clicked(dialog, static_cast<uint16_t>(p1 & 0xFFFF));
+            if (HighWord(p1) == NOTIFY_CLICKED) Clicked(dialog, LowWord(p1));
             return 0;
         case MSG_COMMAND:
-            if ((p1 & 0xFFFF) == ID_OK) {
+            if (LowWord(p1) == ID_OK) {
                 Apply(dialog);
             } else {
                 DismissDialog(dialog, 0);

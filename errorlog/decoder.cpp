@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "errorlog/columns.h"
 #include "errorlog/errorlog.h"
 #include "errorlog/record.h"
 #include "output/output.h"
 #include "platform/window/textpool.h"
 #include "services/netapi.h"
+#include "shell/records.h"
 #include "shell/state.h"
 
 namespace {
@@ -147,14 +147,10 @@ BlockDecoded DecodeErrorBlock(RecordStore& store, const LogBlock& block) {
     const BlockDecoded outOfMemory{ResultCode::NotEnoughMemory, blockCount};
 
     // One record per entry, allocated and inserted in one request.
+    // The first block of a pass also defines the columns.
     RecordHeader* record = nullptr;
-    if (block.first) {
-        if (!MakeErrorRecordsAndColumns(store, blockCount, true, record)) return outOfMemory;
-    } else if (blockCount > 0) {
-        record = store.Allocate(sizeof(ErrorRecord), blockCount);
-        if (!record) return outOfMemory;
-        store.Insert(record, blockCount);
-    }
+    if (!AppendRecords(store, sizeof(ErrorRecord), blockCount, record)) return outOfMemory;
+    if (block.first) SetErrorColumns(store, 0, true);
 
     offset = 0;
     for (uint32_t i = 0; i < blockCount; ++i, record = record->next) {

@@ -8,6 +8,7 @@
 #include "errorlog/record.h"
 #include "output/output.h"
 #include "resources/resources.h"
+#include "shell/details.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 
@@ -28,40 +29,14 @@ enum : uint16_t {
 constexpr size_t kTimeBufferSize = 22;
 constexpr size_t kPatternBufferSize = 512;
 
-// The record the dialog shows; it lives while the (modal) dialog is open.
-const RecordHeader* currentRecord = nullptr;
-
 bool HasMessageText(const ErrorRecord& record) {
     const char* text = record.messageText;
     return text && !(text[0] == ' ' && text[1] == '\0');
 }
 
-RecordHeader* RecordAfter(const RecordHeader* record) {
-    RecordStore* store = ViewStore();
-    return store ? store->Next(record) : nullptr;
-}
-RecordHeader* RecordBefore(const RecordHeader* record) {
-    RecordStore* store = ViewStore();
-    return store ? store->Previous(record) : nullptr;
-}
+void ShowRecord(WinHandle dialog, const RecordHeader* record) { ShowErrorDetails(dialog, record); }
 
-// One step to the record after (or before) the current one, with the button states.
-void Step(WinHandle dialog, bool forward) {
-    const uint16_t self = forward ? ID_NEXT : ID_PREVIOUS;
-    const uint16_t other = forward ? ID_PREVIOUS : ID_NEXT;
-    SetDefaultButton(dialog, self, true);
-    SetDefaultButton(dialog, other, false);
-    const RecordHeader* record = forward ? RecordAfter(currentRecord) : RecordBefore(currentRecord);
-    if (!record) return;
-    currentRecord = record;
-    ShowErrorDetails(dialog, record);
-    if (!(forward ? RecordAfter(record) : RecordBefore(record))) {
-        EnableControl(dialog, self, false);
-        SetDefaultButton(dialog, other, true);
-        SetDefaultButton(dialog, self, false);
-    }
-    EnableControl(dialog, other, true);
-}
+constexpr DetailsStepping kStepping{ID_NEXT, ID_PREVIOUS, ShowRecord};
 }  // namespace
 
 bool ShowErrorDetails(WinHandle dialog, const RecordHeader* header) {
@@ -97,38 +72,29 @@ bool ShowErrorDetails(WinHandle dialog, const RecordHeader* header) {
 MsgResult ERRVIEWPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {
     switch (msg) {
         case MSG_INITDIALOG:
-            currentRecord = reinterpret_cast<const RecordHeader*>(p2);
-            if (currentRecord) ShowErrorDetails(dialog, currentRecord);
-            if (!RecordBefore(currentRecord)) {
-                SetDefaultButton(dialog, ID_NEXT, true);
-                EnableControl(dialog, ID_PREVIOUS, false);
-            }
-            if (!RecordAfter(currentRecord)) {
-                SetDefaultButton(dialog, ID_PREVIOUS, true);
-                EnableControl(dialog, ID_NEXT, false);
-            }
-            CentreDialog(dialog);
+            OpenDetails(dialog, kStepping, reinterpret_cast<const RecordHeader*>(p2));
             return 0;
         case MSG_COMMAND:
-            switch (static_cast<uint16_t>(p1)) {
+            switch (LowWord(p1)) {
                 case ID_NEXT:
-                    Step(dialog, true);
+                    StepDetails(dialog, kStepping, true);
                     break;
                 case ID_PREVIOUS:
-                    Step(dialog, false);
+                    StepDetails(dialog, kStepping, false);
                     break;
                 default:  // "~Schließen", Escape and any other command
-                    currentRecord = nullptr;
+                    CloseDetails();
                     DismissDialog(dialog, 1);
                     break;
             }
             return 0;
         case MSG_CLOSE:
-            currentRecord = nullptr;
+            CloseDetails();
             DismissDialog(dialog, 1);
             return 0;
         case MSG_HELP: {
-            const bool hasText = currentRecord && HasMessageText(*AsErrorRecord(currentRecord));
+            const RecordHeader* shown = DetailsRecord();
+            const bool hasText = shown && HasMessageText(*AsErrorRecord(shown));
             ShowHelpPanel(hasText ? HELP_DETAILS_PANEL : HELP_NO_MESSAGE_PANEL);
             return 0;
         }

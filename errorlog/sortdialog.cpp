@@ -41,8 +41,8 @@ MsgResult ERRSORTPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
             CentreDialog(dialog);
             return 0;
         case MSG_CONTROL: {
-            const uint16_t id = static_cast<uint16_t>(p1 & 0xFFFF);
-            const uint16_t code = static_cast<uint16_t>(p1 >> 16);
+            const uint16_t id = LowWord(p1);
+            const uint16_t code = HighWord(p1);
             if ((id == ID_OLDEST || id == ID_NEWEST) &&
                 (code == NOTIFY_CLICKED || code == NOTIFY_DBLCLICKED)) {
                 SelectRadio(dialog, id);
@@ -55,7 +55,7 @@ MsgResult ERRSORTPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
             break;
         }
         case MSG_COMMAND:
-            if (static_cast<uint16_t>(p1) == ID_OK) {
+            if (LowWord(p1) == ID_OK) {
                 TakeSortMode(dialog);
                 DismissDialog(dialog, 1);
                 RunSortWaitDialog(dialog);

@@ -50,7 +50,7 @@ MsgResult PRINTPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {
             CentreDialog(dialog);
             return 0;
         case MSG_COMMAND:
-            if (static_cast<uint16_t>(p1) == ID_OK) {
+            if (LowWord(p1) == ID_OK) {
                 PrintListing(dialog);
             } else {
                 DismissDialog(dialog, 0);

@@ -104,7 +104,7 @@ MsgResult LOGSIZEPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
             StartLogSizeDialog(dialog);
             return 0;
         case MSG_COMMAND:
-            if (static_cast<uint16_t>(p1) == ID_OK) {
+            if (LowWord(p1) == ID_OK) {
                 ChangeLogSize(dialog);
             } else {
                 DismissDialog(dialog, 0);  // Cancel and every other command

@@ -220,8 +220,8 @@ MsgResult SERVDLGPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
         case MSG_DRAWITEM:
             return DrawServerItem(*reinterpret_cast<const DrawItemRequest*>(p2));
         case MSG_CONTROL:
-            if ((p1 & 0xFFFF) == ID_SERVERLIST) {
-                const uint16_t notification = static_cast<uint16_t>(p1 >> 16);
+            if (LowWord(p1) == ID_SERVERLIST) {
+                const uint16_t notification = HighWord(p1);
                 if (notification == NOTIFY_LIST_SELECT) {
                     SendMsg(dialog, UM_COPYSELECTION);
                 } else if (notification == NOTIFY_LIST_ENTER) {
@@ -238,7 +238,7 @@ MsgResult SERVDLGPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
             ApplyServer(dialog);
             return 0;
         case MSG_COMMAND:
-            if (static_cast<uint16_t>(p1) == ID_OK) {
+            if (LowWord(p1) == ID_OK) {
                 if (ControlText(dialog, ID_SERVERNAME, kServerNameMax).empty())
                     SendMsg(dialog, UM_COPYSELECTION);
                 if (enterPending) {

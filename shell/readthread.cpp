@@ -46,7 +46,7 @@ void EndReaderThread(uint16_t operation, uint16_t result, uint32_t bytesAvailabl
     // The pointer is put back before the last post: after it the window
     // thread may already start the next pass.
     SetPointer(readState.savedPointer);
-    PostMsg(mainWindow, UM_READDONE, static_cast<MsgParam>(operation) | static_cast<MsgParam>(result) << 16);
+    PostMsg(mainWindow, UM_READDONE, PackReadDone(ReadDone{operation, result}));
 }
 
 uint16_t PerformLogOperation(uint16_t operation, const std::string& server, LogReadFn read, LogClearFn clear,

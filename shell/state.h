@@ -28,6 +28,14 @@ enum : uint32_t {
 };
 enum : uint16_t { OP_READ = 4097, OP_CLEAR = 4099, OP_READNEXT = 4107 };
 
+// The first parameter of UM_READDONE: the operation and its result.
+struct ReadDone {
+    uint16_t operation = 0;
+    uint16_t result = 0;
+};
+constexpr MsgParam PackReadDone(ReadDone done) { return MakeParam(done.operation, done.result); }
+constexpr ReadDone UnpackReadDone(MsgParam param) { return ReadDone{LowWord(param), HighWord(param)}; }
+
 constexpr size_t kReadBufferSize = 32768;
 constexpr uint16_t kRequestSize = 32668;
 constexpr size_t kTextBufferSize = 1024;

@@ -57,10 +57,10 @@ void EndOfBlock() {
     AbandonPass();
 }
 
-// UM_READDONE: the operation code in the low, the result in the high 16 bits.
-void EndOfPass(MsgParam p1) {
-    const uint16_t operation = static_cast<uint16_t>(p1 & 0xFFFF);
-    uint16_t result = static_cast<uint16_t>((p1 >> 16) & 0xFFFF);
+// UM_READDONE: the operation and its result.
+void EndOfPass(ReadDone done) {
+    const uint16_t operation = done.operation;
+    uint16_t result = done.result;
     const bool damaged = result == ResultCode::LogDamaged;
     if (damaged) {
         ShowErrorCode(result);
@@ -163,16 +163,16 @@ MsgResult CLIENTWNDPROC(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2
                 SetWindowRect(recordView, WinRect{0, 0, static_cast<int32_t>(p1), static_cast<int32_t>(p2)});
             return DefaultWindowProc(window, msg, p1, p2);
         case MSG_COMMAND:
-            DispatchCommand(window, static_cast<uint16_t>(p1 & 0xFFFF));
+            DispatchCommand(window, LowWord(p1));
             return 1;
         case MSG_CONTROL:
-            if (((p1 >> 16) & 0xFFFF) == NOTIFY_RECORD_ENTER) {
+            if (HighWord(p1) == NOTIFY_RECORD_ENTER) {
                 SendMsg(window, MSG_COMMAND, 7, CommandSource::Other);
                 return 1;
             }
             return DefaultWindowProc(window, msg, p1, p2);
         case MSG_MENUOPEN:
-            SetMenuState(static_cast<uint16_t>(p1 & 0xFFFF));
+            SetMenuState(LowWord(p1));
             return 0;
         case MSG_MOUSEMOVE:
             if (kindRoutines->waitPointerOverWindow) SetPointer(progressDialog ? POINTER_WAIT : POINTER_ARROW);
@@ -184,13 +184,13 @@ MsgResult CLIENTWNDPROC(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2
         case MSG_KEYSHELP:
             return 24;
         case UM_READLOG:
-            StartOperation(static_cast<uint16_t>(p1 & 0xFFFF));
+            StartOperation(LowWord(p1));
             return 1;
         case UM_READMORE:
             EndOfBlock();
             return 1;
         case UM_READDONE:
-            EndOfPass(p1);
+            EndOfPass(UnpackReadDone(p1));
             return 1;
         case UM_RESETVIEW:
             ResetView(p1);

@@ -17,7 +17,7 @@ void OnDialogOpened(WinHandle dialog, uint16_t templateId) {
 }
 
 void Click(WinHandle dialog, uint16_t control) {
-    SendMsg(dialog, MSG_CONTROL, control | (static_cast<MsgParam>(NOTIFY_CLICKED) << 16), 0);
+    SendMsg(dialog, MSG_CONTROL, MakeParam(control, NOTIFY_CLICKED), 0);
 }
 void Press(WinHandle dialog, uint16_t button) { SendMsg(dialog, MSG_COMMAND, button, CommandSource::PushButton); }
 

@@ -40,7 +40,7 @@ enum : uint16_t {
 
 void Press(WinHandle dialog, uint16_t id) { SendMsg(dialog, MSG_COMMAND, id, CommandSource::PushButton); }
 void Click(WinHandle dialog, uint16_t id) {
-    SendMsg(dialog, MSG_CONTROL, id | (static_cast<MsgParam>(NOTIFY_CLICKED) << 16), 0);
+    SendMsg(dialog, MSG_CONTROL, MakeParam(id, NOTIFY_CLICKED), 0);
 }
 
 // A frame window that owns the dialogs, a help instance and a decoded view.

@@ -204,8 +204,8 @@ TEST_F(ErrorPass, DetailsAndSortCommandsWorkOnTheView) {
 
     onDialogOpened = [](WinHandle dialog, uint16_t id) {
         if (id != 10021) return;
-        SendMsg(dialog, MSG_CONTROL, 10025 | (static_cast<MsgParam>(NOTIFY_CLICKED) << 16), 0);
-        SendMsg(dialog, MSG_CONTROL, 10026 | (static_cast<MsgParam>(NOTIFY_CLICKED) << 16), 0);
+        SendMsg(dialog, MSG_CONTROL, MakeParam(10025, NOTIFY_CLICKED), 0);
+        SendMsg(dialog, MSG_CONTROL, MakeParam(10026, NOTIFY_CLICKED), 0);
         SendMsg(dialog, MSG_COMMAND, 10027, CommandSource::PushButton);
     };
     DispatchCommand(mainWindow, 9);

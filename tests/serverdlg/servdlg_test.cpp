@@ -42,7 +42,7 @@ void Press(WinHandle dialog, uint16_t id) { SendMsg(dialog, MSG_COMMAND, id, Com
 void Type(WinHandle dialog, const std::string& text) { SetControlText(dialog, ID_NAME, text); }
 void EnterOnRow(WinHandle dialog, int32_t row) {
     ListSelect(dialog, ID_LIST, row);
-    SendMsg(dialog, MSG_CONTROL, ID_LIST | (MsgParam{NOTIFY_LIST_ENTER} << 16), 0);
+    SendMsg(dialog, MSG_CONTROL, MakeParam(ID_LIST, NOTIFY_LIST_ENTER), 0);
 }
 
 struct Row {

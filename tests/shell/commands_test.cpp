@@ -110,7 +110,7 @@ TEST_F(CommandTest, DetailsDependOnLogAndSelection) {
 
 TEST_F(CommandTest, EnterOnARecordOpensItsDetails) {
     ReadEntries(3);
-    SendMsg(mainWindow, MSG_CONTROL, 50 | (uint32_t{NOTIFY_RECORD_ENTER} << 16), 0);
+    SendMsg(mainWindow, MSG_CONTROL, MakeParam(50, NOTIFY_RECORD_ENTER), 0);
     Settle();
     EXPECT_EQ(openedDialogs, std::vector<uint16_t>{10101});
 }
