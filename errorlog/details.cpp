@@ -1,5 +1,7 @@
 // Details dialog 10001: one error entry with its message text, explanation
 // and raw data; Next and Previous walk the records in the view's order.
+#include "shell/details.h"
+
 #include <array>
 #include <cstdio>
 #include <string>
@@ -7,25 +9,13 @@
 #include "errorlog/errorlog.h"
 #include "errorlog/record.h"
 #include "output/output.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
-#include "shell/details.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 
 namespace {
-enum : uint16_t {
-    ID_CODE = 10018,
-    ID_PROGRAM = 10004,
-    ID_TIME = 10006,
-    ID_MESSAGE = 10008,
-    ID_DESCRIPTION = 10010,
-    ID_HEXDATA = 10016,
-    ID_NEXT = 10012,
-    ID_PREVIOUS = 10013,
-    TEXT_NO_MESSAGE = 291,
-    HELP_DETAILS_PANEL = 50,
-    HELP_NO_MESSAGE_PANEL = 132
-};
+constexpr uint16_t kNoMessageTextId = 291;
 constexpr size_t kTimeBufferSize = 22;
 constexpr size_t kPatternBufferSize = 512;
 
@@ -36,36 +26,37 @@ bool HasMessageText(const ErrorRecord& record) {
 
 void ShowRecord(WinHandle dialog, const RecordHeader* record) { ShowErrorDetails(dialog, record); }
 
-constexpr DetailsStepping kStepping{ID_NEXT, ID_PREVIOUS, ShowRecord};
+constexpr DetailsStepping kStepping{ErrorDetailsControl::Next, ErrorDetailsControl::Previous, ShowRecord};
 }  // namespace
 
 bool ShowErrorDetails(WinHandle dialog, const RecordHeader* header) {
     const ErrorRecord& record = *AsErrorRecord(header);
-    SetControlText(dialog, ID_CODE, std::to_string(record.errorCode));
-    SetControlText(dialog, ID_PROGRAM, record.programName ? record.programName : "");
+    SetControlText(dialog, ErrorDetailsControl::Code, std::to_string(record.errorCode));
+    SetControlText(dialog, ErrorDetailsControl::Program, record.programName ? record.programName : "");
 
     std::array<char, kTimeBufferSize> time{};
     const int32_t timeValue = static_cast<int32_t>(record.timeStamp);
     FormatLogTime(&timeValue, time.data(), time.size(), 1);
     time.back() = '\0';
-    SetControlText(dialog, ID_TIME, time.data());
+    SetControlText(dialog, ErrorDetailsControl::Time, time.data());
 
     if (HasMessageText(record)) {
-        SetControlText(dialog, ID_MESSAGE, record.messageText);
+        SetControlText(dialog, ErrorDetailsControl::Message, record.messageText);
     } else {
         std::array<char, kPatternBufferSize> pattern{};
-        LoadString(TEXT_NO_MESSAGE, pattern.data(), pattern.size());
+        LoadString(kNoMessageTextId, pattern.data(), pattern.size());
         std::snprintf(textBuffer.data(), textBuffer.size(), pattern.data(),
                       static_cast<int>(record.errorCode));
-        SetControlText(dialog, ID_MESSAGE, textBuffer.data());
+        SetControlText(dialog, ErrorDetailsControl::Message, textBuffer.data());
     }
 
     std::array<char, 1024> description{};
     LookUpErrorDescription(record.errorCode, description);
-    SetControlText(dialog, ID_DESCRIPTION, description.data());
+    SetControlText(dialog, ErrorDetailsControl::Description, description.data());
 
     const uint8_t* data = ErrorRecordData(record);
-    SetControlText(dialog, ID_HEXDATA, data ? FormatHexDump(data, record.dataLength) : std::string());
+    SetControlText(dialog, ErrorDetailsControl::HexData,
+                   data ? FormatHexDump(data, record.dataLength) : std::string());
     return true;
 }
 
@@ -76,10 +67,10 @@ MsgResult ERRVIEWPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
             return 0;
         case MSG_COMMAND:
             switch (LowWord(p1)) {
-                case ID_NEXT:
+                case ErrorDetailsControl::Next:
                     StepDetails(dialog, kStepping, true);
                     break;
-                case ID_PREVIOUS:
+                case ErrorDetailsControl::Previous:
                     StepDetails(dialog, kStepping, false);
                     break;
                 default:  // "~Schließen", Escape and any other command
@@ -95,7 +86,7 @@ MsgResult ERRVIEWPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
         case MSG_HELP: {
             const RecordHeader* shown = DetailsRecord();
             const bool hasText = shown && HasMessageText(*AsErrorRecord(shown));
-            ShowHelpPanel(hasText ? HELP_DETAILS_PANEL : HELP_NO_MESSAGE_PANEL);
+            ShowHelpPanel(hasText ? HelpPanel::ErrorDetails : HelpPanel::NoMessageText);
             return 0;
         }
         default:

@@ -3,6 +3,7 @@
 // error log size of a station in faultview.
 #include <string>
 
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "services/netapi.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-enum : uint16_t { ID_LOGSIZE = 10045, ID_OK = 10046 };
 constexpr uint16_t kSizeFieldLimit = 5;
 constexpr uint16_t kRangeTitleId = 247;  // "Größe nicht im gültigen Bereich"
 
@@ -31,8 +31,8 @@ void StartLogSizeDialog(WinHandle dialog) {
         DismissDialog(dialog, 0);
         return;
     }
-    SetControlText(dialog, ID_LOGSIZE, std::to_string(size));
-    SetTextLimit(dialog, ID_LOGSIZE, kSizeFieldLimit);
+    SetControlText(dialog, LogSizeControl::Size, std::to_string(size));
+    SetTextLimit(dialog, LogSizeControl::Size, kSizeFieldLimit);
     CentreDialog(dialog);
     SetPointer(saved);
 }
@@ -41,7 +41,7 @@ void ChangeLogSize(WinHandle dialog) {
     const PointerKind remembered = CurrentPointer();
     SetPointer(POINTER_WAIT);
     const LogSizeRules& kind = Rules();
-    const auto size = static_cast<uint32_t>(DecimalTextValue(ControlText(dialog, ID_LOGSIZE)));
+    const auto size = static_cast<uint32_t>(DecimalTextValue(ControlText(dialog, LogSizeControl::Size)));
     if (size < kind.minimum || size > kind.maximum) {
         ShowMessage(LoadString(kind.rangeTextId), kRangeTitleId, kind.rangeHelpId, STYLE_WARNING);
         SetPointer(remembered);
@@ -78,8 +78,10 @@ uint16_t WriteErrorLogSize(const char* target, uint16_t size) {
 }
 }  // namespace
 
-const LogSizeRules kAuditLogSize{1, 65535, 366, 131, 55, ReadAuditLogSize, WriteAuditLogSize};
-const LogSizeRules kErrorLogSize{2, 32767, 290, 127, 54, ReadErrorLogSize, WriteErrorLogSize};
+const LogSizeRules kAuditLogSize{
+    1, 65535, 366, 131, HelpPanel::AuditLogSize, ReadAuditLogSize, WriteAuditLogSize};
+const LogSizeRules kErrorLogSize{
+    2, 32767, 290, 127, HelpPanel::ErrorLogSize, ReadErrorLogSize, WriteErrorLogSize};
 
 int32_t DecimalTextValue(const std::string& text) {
     size_t i = 0;
@@ -104,7 +106,7 @@ MsgResult LOGSIZEPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
             StartLogSizeDialog(dialog);
             return 0;
         case MSG_COMMAND:
-            if (LowWord(p1) == ID_OK) {
+            if (LowWord(p1) == LogSizeControl::Ok) {
                 ChangeLogSize(dialog);
             } else {
                 DismissDialog(dialog, 0);  // Cancel and every other command

@@ -2,6 +2,7 @@
 // checks, the user's privilege and the selected server.
 #include <algorithm>
 
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "services/netapi.h"
@@ -179,7 +180,7 @@ bool PrepareServerAtStart(int argumentCount, const char* firstArgument) {
             SelectLocalStation();
             if (!localServerStarted) {
                 ShowErrorCode(ResultCode::NotAServer);
-                PostMsg(mainWindow, MSG_COMMAND, 12, CommandSource::Other);
+                PostMsg(mainWindow, MSG_COMMAND, CommandId::SelectServer, CommandSource::Other);
                 return true;
             }
             if (!localAdministrator) {

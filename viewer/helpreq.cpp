@@ -1,5 +1,6 @@
 // The start and end of the program's help instance, and the About dialog.
 #include "platform/help/help.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
 #include "shell/state.h"
@@ -9,7 +10,6 @@
 std::string helpLibraryUsed;
 
 namespace {
-constexpr uint16_t kHelpTableId = 20;
 constexpr size_t kHelpTitleMax = 49;
 constexpr size_t kLibraryPathMax = 255;  // a path buffer of 256 characters
 constexpr const char* kLibraryName = "CVLOGH.HLP";
@@ -23,7 +23,9 @@ void ShowMessageBoxHelp(uint16_t helpId) {
 }
 
 void EnableHelpItems(bool enable) {
-    for (uint16_t item = 15; item <= 18; ++item) SetMenuItemEnabled(item, enable);
+    for (uint16_t item :
+         {CommandId::HelpForHelp, CommandId::ExtendedHelp, CommandId::KeysHelp, CommandId::HelpIndex})
+        SetMenuItemEnabled(item, enable);
 }
 }  // namespace
 
@@ -39,7 +41,7 @@ std::vector<std::string> HelpLibraryCandidates(const std::string& root) {
 
 void StartHelp() {
     HelpInstanceSpec desc;
-    desc.table = FindHelpTable(kHelpTableId);
+    desc.table = FindHelpTable(ResourceId::HelpTable);
     desc.windowTitle = CopyBounded(LoadString(200), kHelpTitleMax);
     helpLibraryUsed.clear();
     for (const std::string& library : HelpLibraryCandidates(productRoot)) {

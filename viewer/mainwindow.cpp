@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/base/trace.h"
+#include "resources/ids.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 #include "viewer/viewer.h"
@@ -26,15 +27,15 @@ void CreateTheRecordView(WinHandle window) {
 void SetMenuState(uint16_t pullDown) {
     const bool enable = !readState.logEmpty;
     switch (pullDown) {
-        case 2:
-            SetMenuItemEnabled(4, enable);
-            SetMenuItemEnabled(5, enable);
+        case PullDownId::File:
+            SetMenuItemEnabled(CommandId::Print, enable);
+            SetMenuItemEnabled(CommandId::SaveToFile, enable);
             break;
-        case 6:
-            SetMenuItemEnabled(7, enable);
+        case PullDownId::Selected:
+            SetMenuItemEnabled(CommandId::Details, enable);
             break;
-        case 8:
-            SetMenuItemEnabled(9, enable);
+        case PullDownId::View:
+            SetMenuItemEnabled(CommandId::Sort, enable);
             break;
         default:
             break;
@@ -167,7 +168,7 @@ MsgResult CLIENTWNDPROC(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2
             return 1;
         case MSG_CONTROL:
             if (HighWord(p1) == NOTIFY_RECORD_ENTER) {
-                SendMsg(window, MSG_COMMAND, 7, CommandSource::Other);
+                SendMsg(window, MSG_COMMAND, CommandId::Details, CommandSource::Other);
                 return 1;
             }
             return DefaultWindowProc(window, msg, p1, p2);
@@ -175,7 +176,8 @@ MsgResult CLIENTWNDPROC(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2
             SetMenuState(LowWord(p1));
             return 0;
         case MSG_MOUSEMOVE:
-            if (kindRoutines->waitPointerOverWindow) SetPointer(progressDialog ? POINTER_WAIT : POINTER_ARROW);
+            if (kindRoutines->waitPointerOverWindow)
+                SetPointer(progressDialog ? POINTER_WAIT : POINTER_ARROW);
             return DefaultWindowProc(window, msg, p1, p2);
         case MSG_CLOSE:
             FreeRecordTexts();

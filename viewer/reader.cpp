@@ -1,14 +1,11 @@
 // Background reading, the window thread's half: the start of a reader
 // thread with its handshake, and the progress dialog of a pass.
 #include "platform/base/base.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 #include "viewer/viewer.h"
-
-namespace {
-constexpr uint16_t kProgressDialogId = 10140;
-}  // namespace
 
 bool StartReader(ReaderStartBlock& block) {
     block.startEvent = CreateEventSem();
@@ -38,6 +35,6 @@ void StartOperation(uint16_t operation) {
         if (progressDialog) SendMsg(progressDialog, UM_SHOWREADING);
         return;
     }
-    if (const DialogTemplate* dialog = FindDialogTemplate(kProgressDialogId))
+    if (const DialogTemplate* dialog = FindDialogTemplate(DialogId::Progress))
         RunDialog(mainWindow, *dialog, TIMERDLGPROC);
 }

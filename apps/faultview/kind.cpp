@@ -1,6 +1,7 @@
 // faultview: the log kind and per-program constants of the error log viewer.
 #include "apps/kinds.h"
 #include "errorlog/errorlog.h"
+#include "resources/ids.h"
 #include "server/server.h"
 
 const LogKindRoutines kFaultviewKind{
@@ -12,17 +13,17 @@ const LogKindRoutines kFaultviewKind{
     .splitLastColumn = kErrorSplitLastColumn,
     .writeListing = WriteErrorListing,
     .detailsProc = ERRVIEWPROC,
-    .detailsDialogId = 10001,
+    .detailsDialogId = DialogId::ErrorDetails,
     .sortProc = ERRSORTPROC,
-    .sortDialogId = 10021,
+    .sortDialogId = DialogId::ErrorSort,
     .logSize = &kErrorLogSize,
-    .resourceId = 1,
+    .resourceId = ResourceId::Faultview,
     .titlePatternId = 281,
     .plainTitleId = 282,
     .wrongParameterTextId = 283,
     .wrongParameterHelpId = 100,
-    .logSizeDialogId = 10041,
-    .aboutDialogId = 10090,
+    .logSizeDialogId = DialogId::ErrorLogSize,
+    .aboutDialogId = DialogId::FaultviewAbout,
     .windowClass = "cvfaultwin",
     .settingsFileName = "\\NWSPROG\\CVFAULT.INI",
     .requesterWaitLoop = false,

@@ -1,6 +1,7 @@
 // trailview: the log kind and per-program constants of the audit log viewer.
 #include "apps/kinds.h"
 #include "audit/audit.h"
+#include "resources/ids.h"
 #include "server/server.h"
 
 const LogKindRoutines kTrailviewKind{
@@ -12,17 +13,17 @@ const LogKindRoutines kTrailviewKind{
     .splitLastColumn = kAuditSplitLastColumn,
     .writeListing = WriteAuditListing,
     .detailsProc = AUDVIEWPROC,
-    .detailsDialogId = 10101,
+    .detailsDialogId = DialogId::AuditDetails,
     .sortProc = AUDSORTPROC,
-    .sortDialogId = 10121,
+    .sortDialogId = DialogId::AuditSort,
     .logSize = &kAuditLogSize,
-    .resourceId = 3,
+    .resourceId = ResourceId::Trailview,
     .titlePatternId = 351,
     .plainTitleId = 352,
     .wrongParameterTextId = 353,
     .wrongParameterHelpId = 101,
-    .logSizeDialogId = 10042,
-    .aboutDialogId = 10091,
+    .logSizeDialogId = DialogId::AuditLogSize,
+    .aboutDialogId = DialogId::TrailviewAbout,
     .windowClass = "cvtrailwin",
     .settingsFileName = "\\NWSPROG\\CVTRAIL.INI",
     .requesterWaitLoop = true,

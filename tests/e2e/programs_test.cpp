@@ -8,6 +8,7 @@
 #include "audit/audit.h"
 #include "audit/record.h"
 #include "errorlog/record.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "tests/e2e/e2efixture.h"
 
@@ -80,10 +81,23 @@ ProgramCase Trailview() {
         {8, "WKS02", "SCHULZ", file, 0x0011, "RD " + file},
         {10, "WKS03", "WAGNER", "", 0, "Unbekannter Ereignistyp 10."},
     };
-    ProgramCase run{"trailview", &kTrailviewKind, LogId::audit, {}, 10121, {10125, 10129},
-                    10101, 10104, 10108, 10112, 10113, 10111,
+    ProgramCase run{"trailview",
+                    &kTrailviewKind,
+                    LogId::audit,
+                    {},
+                    DialogId::AuditSort,
+                    {AuditSortControl::Newest, AuditSortControl::Ok},
+                    DialogId::AuditDetails,
+                    AuditDetailsControl::User,
+                    AuditDetailsControl::Time,
+                    AuditDetailsControl::Next,
+                    AuditDetailsControl::Previous,
+                    AuditDetailsControl::Close,
                     [](const RecordHeader* record) { return std::string(AsAuditRecord(record)->userId); },
-                    {}, LoadString(358) + "\r\n" + LoadString(359) + "\r\n", "/NWSPROG/CVTRAIL.INI", 0};
+                    {},
+                    LoadString(358) + "\r\n" + LoadString(359) + "\r\n",
+                    "/NWSPROG/CVTRAIL.INI",
+                    0};
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::vector<uint8_t> bytes = AuditBytes(entries[i], kTimes[i]);
         run.logBytes.insert(run.logBytes.end(), bytes.begin(), bytes.end());
@@ -132,11 +146,24 @@ ProgramCase Faultview() {
         {"NETWKSTA", 9999, {0x05, 0x00, 0x41}, "  05 00 41 \r\n"},
         {"ALERTER", 9999, {}, ""},
     };
-    ProgramCase run{"faultview", &kFaultviewKind, LogId::error, {}, 10021, {10025, 10027},
-                    10001, 10004, 10006, 10012, 10013, 10011,
-                    [](const RecordHeader* record) { return std::string(AsErrorRecord(record)->programName); },
-                    {}, LoadString(288) + "\r\n" + LoadString(289) + "\r\n", "/NWSPROG/CVFAULT.INI",
-                    3};  // newest first, not grouped
+    ProgramCase run{
+        "faultview",
+        &kFaultviewKind,
+        LogId::error,
+        {},
+        DialogId::ErrorSort,
+        {ErrorSortControl::Newest, ErrorSortControl::Ok},
+        DialogId::ErrorDetails,
+        ErrorDetailsControl::Program,
+        ErrorDetailsControl::Time,
+        ErrorDetailsControl::Next,
+        ErrorDetailsControl::Previous,
+        ErrorDetailsControl::Close,
+        [](const RecordHeader* record) { return std::string(AsErrorRecord(record)->programName); },
+        {},
+        LoadString(288) + "\r\n" + LoadString(289) + "\r\n",
+        "/NWSPROG/CVFAULT.INI",
+        3};  // newest first, not grouped
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::vector<uint8_t> bytes = ErrorBytes(entries[i], kTimes[i]);
         run.logBytes.insert(run.logBytes.end(), bytes.begin(), bytes.end());
@@ -144,8 +171,7 @@ ProgramCase Faultview() {
     }
     for (size_t i = entries.size(); i-- > 0;) {
         const ErrorEntry& entry = entries[i];
-        run.listing +=
-            EntryLine({{0, entry.program}, {20, std::to_string(entry.code)}, {40, kTimeTexts[i]}});
+        run.listing += EntryLine({{0, entry.program}, {20, std::to_string(entry.code)}, {40, kTimeTexts[i]}});
         run.listing += " \r\n" + entry.dump;
     }
     return run;
@@ -183,16 +209,17 @@ TEST_P(ProgramRunOf, ReadSortDetailsSaveClearAndExit) {
 
     kindRoutines = current.kind;
     std::vector<std::string> viewNames;
-    Run(current.name, {{[] { return PassShown(3); },
-                        [&] {
-                            Command(9);
-                            for (uint32_t i = 0; i < ViewStore()->Count(); ++i)
-                                viewNames.push_back(current.nameOf(ViewStore()->At(i)));
-                            Command(7);
-                            Command(5);
-                            Command(3);
-                        }},
-                       {[] { return PassShown(1) && readState.logEmpty; }, [] { Command(20); }}});
+    Run(current.name,
+        {{[] { return PassShown(3); },
+          [&] {
+              Command(CommandId::Sort);
+              for (uint32_t i = 0; i < ViewStore()->Count(); ++i)
+                  viewNames.push_back(current.nameOf(ViewStore()->At(i)));
+              Command(CommandId::Details);
+              Command(CommandId::SaveToFile);
+              Command(CommandId::ClearLog);
+          }},
+         {[] { return PassShown(1) && readState.logEmpty; }, [] { Command(CommandId::Exit); }}});
 
     const std::vector<std::string>& names = current.namesOldestFirst;
     EXPECT_EQ(viewNames, (std::vector<std::string>{names[2], names[1], names[0]}));

@@ -207,7 +207,7 @@ TEST_F(Listing, KilledWhileSavingLeavesTheOldFileOrTheWholeListing) {
         if (i % 2 == 0)
             ReplaceFileContents(target.string(), older.data(), older.size());
         else
-            WriteErrorListing(target.c_str());
+            WriteErrorListing(ViewStore(), target.c_str());
     });
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "shell/shell.h"
@@ -268,7 +269,8 @@ TEST_F(PrepareTest, AuditStartWithoutServerServiceOpensServerSelection) {
     ASSERT_TRUE(PrepareServerAtStart(0, nullptr));
     ASSERT_EQ(shownBoxes.size(), 1u);
     EXPECT_EQ(shownBoxes[0].text.rfind("Unerwarteter Fehler 2106.", 0), 0u);
-    EXPECT_EQ(PostedToMain(), (std::vector<std::pair<uint32_t, MsgParam>>{{MSG_COMMAND, 12}}));
+    EXPECT_EQ(PostedToMain(),
+              (std::vector<std::pair<uint32_t, MsgParam>>{{MSG_COMMAND, CommandId::SelectServer}}));
 }
 
 TEST_F(PrepareTest, AuditStartByNonAdministratorEnds) {
@@ -288,7 +290,8 @@ TEST_F(PrepareTest, TwoArgumentsAreIgnoredAfterTheirBox) {
     EXPECT_EQ(shownBoxes[0].text, LoadString(353));
     EXPECT_EQ(shownBoxes[0].title, LoadString(214));
     EXPECT_EQ(shownBoxes[0].helpId, 101);
-    EXPECT_EQ(shownBoxes[0].style & MessageBoxStyle::IconInformation, uint32_t{MessageBoxStyle::IconInformation});
+    EXPECT_EQ(shownBoxes[0].style & MessageBoxStyle::IconInformation,
+              uint32_t{MessageBoxStyle::IconInformation});
     EXPECT_EQ(selectedServer, "\\\\WS1");
 
     shownBoxes.clear();

@@ -8,6 +8,7 @@
 
 #include "apps/kinds.h"
 #include "platform/window/window.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "services/netapi.h"
@@ -18,7 +19,11 @@ using namespace serverdlgtest;
 
 namespace {
 
-enum : uint16_t { ID_SIZE = 10045, ID_OK = 10046, ID_CANCEL = 10047 };
+enum : uint16_t {
+    ID_SIZE = LogSizeControl::Size,
+    ID_OK = LogSizeControl::Ok,
+    ID_CANCEL = LogSizeControl::Cancel
+};
 
 std::vector<MessageBoxRecord> sizeBoxes;
 std::function<void(WinHandle)> sizeScript;
@@ -158,7 +163,7 @@ TEST_F(LogSizeDialog, ASettingThatCannotBeReadKeepsTheDialogClosed) {
     bool drove = false;
     sizeScript = [&drove](WinHandle) { drove = true; };
     sizeDialogClosed = true;
-    RunDialog(mainWindow, *FindDialogTemplate(10042), LOGSIZEPROC);
+    RunDialog(mainWindow, *FindDialogTemplate(DialogId::AuditLogSize), LOGSIZEPROC);
     ASSERT_EQ(sizeBoxes.size(), 1u);
     EXPECT_EQ(sizeBoxes[0].text.rfind("Unerwarteter Fehler ", 0), 0u);
     EXPECT_TRUE(sizeDialogClosed);
@@ -181,7 +186,7 @@ TEST_F(LogSizeDialog, TheFieldTakesFiveCharacters) {
         SetControlText(dialog, ID_SIZE, "123456");
         kept = ControlText(dialog, ID_SIZE);
     };
-    RunDialog(mainWindow, *FindDialogTemplate(10041), LOGSIZEPROC);
+    RunDialog(mainWindow, *FindDialogTemplate(DialogId::ErrorLogSize), LOGSIZEPROC);
     EXPECT_EQ(kept, "12345");
 }
 

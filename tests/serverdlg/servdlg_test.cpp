@@ -8,6 +8,7 @@
 
 #include "apps/kinds.h"
 #include "platform/window/window.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "shell/state.h"
@@ -19,7 +20,12 @@ namespace {
 
 ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DomainEnvironment);
 
-enum : uint16_t { ID_NAME = 10074, ID_LIST = 10077, ID_OK = 10078, ID_CANCEL = 10079 };
+enum : uint16_t {
+    ID_NAME = ServerSelectControl::ServerName,
+    ID_LIST = ServerSelectControl::ServerList,
+    ID_OK = ServerSelectControl::Ok,
+    ID_CANCEL = ServerSelectControl::Cancel
+};
 
 std::vector<MessageBoxRecord> boxes;
 std::function<void(WinHandle)> script;
@@ -96,7 +102,7 @@ protected:
         script = std::move(drive);
         Posted().clear();
         closedByDialog = true;  // stays so when the dialog never opens
-        RunDialog(mainWindow, *FindDialogTemplate(10071), SERVDLGPROC);
+        RunDialog(mainWindow, *FindDialogTemplate(DialogId::ServerSelect), SERVDLGPROC);
         ProcessPendingMessages();
         return closedByDialog;
     }
@@ -118,8 +124,8 @@ TEST_F(ServerDialog, TrailviewWithoutServerServiceListsOnlyTheServers) {
 }
 
 TEST_F(ServerDialog, TheLocalStationIsTheFirstRowWhereItsLogCanBeRead) {
-    for (auto [kind, serverStarted] :
-         {std::pair{&kTrailviewKind, true}, std::pair{&kFaultviewKind, false}, std::pair{&kFaultviewKind, true}}) {
+    for (auto [kind, serverStarted] : {std::pair{&kTrailviewKind, true}, std::pair{&kFaultviewKind, false},
+                                       std::pair{&kFaultviewKind, true}}) {
         Kind(kind, serverStarted);
         std::vector<Row> rows;
         std::string field;

@@ -1,4 +1,3 @@
-#include "apps/kinds.h"
 #include "tests/shell/testkind.h"
 
 #include <atomic>
@@ -7,6 +6,8 @@
 #include <cstring>
 #include <thread>
 
+#include "apps/kinds.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "shell/shell.h"
@@ -86,7 +87,8 @@ uint16_t TestSetColumns(RecordStore& store, uint32_t count, bool hasEntries) {
 BlockDecoded TestDecodeBlock(RecordStore& store, const LogBlock& block) {
     Log("decode:" + ProgressStatus());
     uint32_t count = 0;
-    for (size_t offset = 0; offset + kEntrySize <= block.size && block.bytes[offset] != 0; offset += kEntrySize)
+    for (size_t offset = 0; offset + kEntrySize <= block.size && block.bytes[offset] != 0;
+         offset += kEntrySize)
         ++count;
     RecordHeader* record = nullptr;
     if (block.first) {
@@ -170,12 +172,12 @@ void ResetTestKind() {
 std::string ModalStatus() {
     WinHandle dialog = CurrentModalDialog();
     if (!dialog) return "(none)";
-    return WindowText(dialog) + "|" + ControlText(dialog, 10143);
+    return WindowText(dialog) + "|" + ControlText(dialog, ProgressControl::StatusLine);
 }
 
 std::string ProgressStatus() {
     if (!progressDialog) return "(none)";
-    return ControlText(progressDialog, 10143);
+    return ControlText(progressDialog, ProgressControl::StatusLine);
 }
 
 void CreateTestViewer(const LogKindRoutines* kind) {
