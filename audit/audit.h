@@ -8,20 +8,18 @@
 #include "audit/record.h"
 #include "platform/window/recordstore.h"
 #include "platform/window/window.h"
+#include "shell/state.h"
 
 // ---- Reading and decoding
 void AuditReadThread(void* startBlock);
-// Decodes the block in readState.readBuffer (readState.bytesRead bytes) into
-// the record view: 0, 8 when memory runs out, or 2379 when it stopped at a
-// damaged entry (the entries before it are in the view).
-uint16_t DecodeAuditBlock();
-// Allocates and inserts readState.entryCount records and defines the columns
-// (normal form when `hasEntries`, else the empty form); 0, or 8 when memory runs out.
-uint16_t SetAuditColumns(bool hasEntries);
+// Decodes one block of audit entries into `store` (the first block of a pass
+// starts the pass: texts, columns); see BlockDecoded.
+BlockDecoded DecodeAuditBlock(RecordStore& store, const LogBlock& block);
+// Allocates and inserts `count` records and defines the columns (normal form
+// when `hasEntries`, else the empty form); 0, or 8 when memory runs out.
+uint16_t SetAuditColumns(RecordStore& store, uint32_t count, bool hasEntries);
 // Index of the last column of the left pane of the split detail view ("Datum").
 constexpr int32_t kAuditSplitLastColumn = 3;
-// Date and time of day of a time stamp in universal time; false from 2147483648 on.
-bool BreakDownAuditTime(uint32_t timeStamp, RecordDate& date, RecordTime& time);
 
 // ---- Presentation
 // Sets eventText and description of a record whose time, type, user ID and
@@ -33,9 +31,11 @@ uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entry, uint32_t 
 void AppendDuration(AuditRecord* record, char* buffer, size_t size);
 // Letters of the permission bits 0-14 ("RWCXDAP" and blanks), up to the last set bit.
 void PermissionLetters(uint16_t permissions, char* buffer, size_t size);
-// Forgets the start records of the pass; the decoder calls it for the first
-// block, and callers of DescribeAuditEntry outside a pass before reusing a store.
-void ResetAuditPass();
+// Starts a pass over `store`: its texts are kept there, and the start records
+// and texts of the last pass are forgotten (null: forgotten, no store). The
+// decoder calls it for the first block; callers of DescribeAuditEntry outside
+// a pass call it before reusing a store.
+void ResetAuditPass(RecordStore* store);
 
 // ---- Sorting
 // Folded comparison of two texts as the comparators make it (null = empty text).
@@ -58,6 +58,9 @@ struct AuditSortChoice {
 };
 AuditSortChoice AuditSortChoiceFor(uint8_t sortMode);  // unknown code -> as 13
 uint8_t AuditSortModeFor(const AuditSortChoice& choice);
+
+// ---- Listing of the records of `store` (null: none) to a file or printer.
+uint16_t WriteAuditListing(RecordStore* store, const char* fileName);
 
 // ---- Dialogs: details 10101 (creation parameter: the record) and sort 10121.
 void FillAuditDetails(const AuditRecord* record, WinHandle dialog);

@@ -1,4 +1,4 @@
-// The block decoder: walks the entries of one block in readBuffer, checking
+// The block decoder: walks the entries of one block, checking
 // each against the bytes read, and fills one record per entry.
 #include <algorithm>
 #include <array>
@@ -9,12 +9,13 @@
 #include "audit/pass.h"
 #include "audit/texts.h"
 #include "audit/textutil.h"
+#include "output/output.h"
 #include "platform/base/base.h"
+#include "services/netapi.h"
+#include "shell/records.h"
 #include "shell/state.h"
 
 namespace {
-constexpr uint16_t kShowCountEvery = 10;
-constexpr uint32_t kUnsplittableTime = 0x80000000u;
 
 // The length word of the entry at `offset`; bytes past `size` count as 0.
 uint16_t LengthAt(const uint8_t* block, uint32_t size, uint32_t offset) {
@@ -49,20 +50,13 @@ const char* PoolName(const char* text, size_t capacity) {
     return PoolAuditName(std::string_view(text, CutAtCharacter(text, capacity)));
 }
 
-void ShowCount() {
-    if (progressDialog) SendMsg(progressDialog, UM_SHOWCOUNT);
-}
-
 // Fills the record of one entry and describes it.
 uint16_t FillRecord(AuditRecord* record, const AuditEntry& entry, const char* noUser,
                     const char* noWorkstation) {
     record->userId = noUser;
     record->workstation = noWorkstation;
     record->timeStamp = entry.Time();
-    if (!BreakDownAuditTime(record->timeStamp, record->logDate, record->logTime)) {
-        record->logDate = RecordDate{1, 1, 80};
-        record->logTime = RecordTime{0, 0, 0, 0};
-    }
+    SplitRecordTime(record->timeStamp, record->logDate, record->logTime);
     record->eventType = entry.Type();
 
     if (record->eventType >= 1 && record->eventType <= 19) {
@@ -77,61 +71,23 @@ uint16_t FillRecord(AuditRecord* record, const AuditEntry& entry, const char* no
 }
 }  // namespace
 
-bool BreakDownAuditTime(uint32_t timeStamp, RecordDate& date, RecordTime& time) {
-    if (timeStamp >= kUnsplittableTime) return false;
-    const uint32_t days = timeStamp / 86400;
-    const uint32_t seconds = timeStamp % 86400;
-    time.hours = static_cast<uint8_t>(seconds / 3600);
-    time.minutes = static_cast<uint8_t>(seconds % 3600 / 60);
-    time.seconds = static_cast<uint8_t>(seconds % 60);
-    time.reserved = 0;
-    // Entries come in the order of their times: most share the day of the one before.
-    static uint32_t lastDays = UINT32_MAX;
-    static RecordDate lastDate{};
-    if (days == lastDays) {
-        date = lastDate;
-        return true;
-    }
-    // Civil date from days since 1970-01-01 (eras of 400 years from 0000-03-01).
-    const uint32_t shifted = days + 719468;
-    const uint32_t era = shifted / 146097;
-    const uint32_t dayOfEra = shifted - era * 146097;
-    const uint32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const uint32_t monthIndex = (5 * dayOfYear + 2) / 153;  // 0 = March
-    const uint32_t day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
-    const uint32_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
-    const uint32_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    date.day = static_cast<uint8_t>(day);
-    date.month = static_cast<uint8_t>(month);
-    date.year = static_cast<uint16_t>((year - 1900) % 100);
-    lastDays = days;
-    lastDate = date;
-    return true;
-}
-
-uint16_t DecodeAuditBlock() {
-    RecordStore* store = ViewStore();
-    const uint8_t* block = readState.readBuffer;
-    if (!store) return ResultCode::NotEnoughMemory;
-    const uint32_t size = block ? std::min<uint32_t>(readState.bytesRead, kReadBufferSize) : 0;
+BlockDecoded DecodeAuditBlock(RecordStore& store, const LogBlock& block) {
+    const uint8_t* bytes = block.bytes;
+    const uint32_t size = bytes ? block.size : 0;
 
     bool damaged = false;
-    const uint32_t count = block ? CountEntries(block, size, damaged) : 0;
-    readState.entryCount += count;
+    const uint32_t count = bytes ? CountEntries(bytes, size, damaged) : 0;
+    const BlockDecoded outOfMemory{ResultCode::NotEnoughMemory, count};
 
-    AuditRecord* record = nullptr;
-    if (readState.firstBlock) {
-        ResetAuditPass();
+    if (block.first) {
+        ResetAuditPass(&store);
         RefreshAuditTexts();
-        if (SetAuditColumns(true) != 0) return ResultCode::NotEnoughMemory;
-        record = auditFirstNewRecord;
-    } else if (count > 0) {
-        RecordHeader* first = store->Allocate(sizeof(AuditRecord), count);
-        if (!first) return ResultCode::NotEnoughMemory;
-        store->Insert(first, count);
-        record = AsAuditRecord(first);
     }
+    // The first block of a pass also defines the columns.
+    RecordHeader* first = nullptr;
+    if (!AppendRecords(store, sizeof(AuditRecord), count, first)) return outOfMemory;
+    if (block.first) SetAuditColumns(store, 0, true);
+    AuditRecord* record = AsAuditRecord(first);
 
     // "***" for the entries that name no user or workstation, as each field takes it.
     const char* noUser = nullptr;
@@ -140,16 +96,16 @@ uint16_t DecodeAuditBlock() {
         const std::string& stars = CurrentAuditTexts().noName;
         noUser = PoolName(stars.c_str(), kUserIdCapacity);
         noWorkstation = PoolName(stars.c_str(), kWorkstationCapacity);
-        if (!noUser || !noWorkstation) return ResultCode::NotEnoughMemory;
+        if (!noUser || !noWorkstation) return outOfMemory;
     }
     uint32_t offset = 0;
     for (uint32_t i = 0; i < count && record; ++i) {
-        if (++readState.progressCount % kShowCountEvery == 0) ShowCount();
-        const AuditEntry entry{block + offset, LengthAt(block, size, offset)};
-        if (FillRecord(record, entry, noUser, noWorkstation) != 0) return ResultCode::NotEnoughMemory;
+        if (block.progress) block.progress(false);
+        const AuditEntry entry{bytes + offset, LengthAt(bytes, size, offset)};
+        if (FillRecord(record, entry, noUser, noWorkstation) != 0) return outOfMemory;
         offset += entry.length;
         record = AsAuditRecord(record->header.next);
     }
-    ShowCount();
-    return damaged ? ResultCode::LogDamaged : 0;
+    if (block.progress) block.progress(true);
+    return BlockDecoded{damaged ? ResultCode::LogDamaged : ResultCode::Ok, count};
 }

@@ -10,7 +10,7 @@
 #include "audit/audit.h"
 #include "audit/entry.h"
 #include "audit/pass.h"
-#include "audit/textpool.h"
+#include "platform/window/textpool.h"
 #include "audit/texts.h"
 #include "audit/textutil.h"
 #include "platform/base/base.h"
@@ -20,10 +20,12 @@
 
 namespace {
 constexpr size_t kLookupCapacity = 255;
-constexpr size_t kDescriptionRoom = 1020;  // of textBuffer, terminating zero included
+constexpr size_t kDescriptionRoom = 1020;  // of descriptionBuffer, terminating zero included
 constexpr size_t kDurationBufferSize = 256;
 constexpr uint32_t kNoMessage = 0;
 const char* const kMessageFile = "NWS.MSG";
+// Where a message is looked up and a description built (window thread only).
+std::array<char, kTextBufferSize> descriptionBuffer{};
 
 // Looks a code up in a type's list of {code, message} pairs.
 template <size_t N>
@@ -130,7 +132,7 @@ void AppendBounded(char* buffer, size_t size, const char* text) {
 }
 
 void LookUpAuditMessage(uint32_t number, const char* insertion) {
-    char* buffer = textBuffer.data();
+    char* buffer = descriptionBuffer.data();
     buffer[0] = '\0';
     if (number > 0xFFFF) return;
     const char* const insertions[1] = {insertion};
@@ -148,8 +150,8 @@ void WriteUnknownType(uint16_t type) {
     const std::string number = std::to_string(type);
     std::string text = pattern;
     if (const size_t at = pattern.find("%s"); at != std::string::npos) text.replace(at, 2, number);
-    textBuffer[0] = '\0';
-    AppendBounded(textBuffer.data(), kLookupCapacity + 1, text.c_str());
+    descriptionBuffer[0] = '\0';
+    AppendBounded(descriptionBuffer.data(), kLookupCapacity + 1, text.c_str());
 }
 
 // Types 7, 8 and 18: permission letters, a blank, and the object text.
@@ -157,7 +159,7 @@ void WriteAccessText(const AuditEntry& entry, uint16_t type) {
     const AuditTypeLayout layout = AuditLayoutOf(type);
     uint16_t bits = 0;
     entry.Word(layout.bits, bits);
-    char* buffer = textBuffer.data();
+    char* buffer = descriptionBuffer.data();
     PermissionLetters(bits, buffer, kDescriptionRoom);
     AppendBounded(buffer, kDescriptionRoom, " ");
     const char* object = entry.Text(layout.object);
@@ -174,15 +176,15 @@ TextTable<CachedMessage> messageCache;
 constexpr size_t kCachedInsertionMax = 512;
 
 // The message `number` with `insertion`, cleaned, as `message`: a text kept
-// for the pass (`kept`), or in textBuffer. False when memory runs out.
+// for the pass (`kept`), or in descriptionBuffer. False when memory runs out.
 bool CleanedMessage(uint32_t number, const char* insertion, std::string_view& message, bool& kept) {
     kept = false;
     const size_t insertionLength = insertion ? std::strlen(insertion) : 0;
-    RecordStore* store = ViewStore();
+    RecordStore* store = AuditPassStore();
     if (number > 0xFFFF || insertionLength > kCachedInsertionMax || !store) {
         LookUpAuditMessage(number, insertion);
-        CleanMessageText(textBuffer.data());
-        message = textBuffer.data();
+        CleanMessageText(descriptionBuffer.data());
+        message = descriptionBuffer.data();
         return true;
     }
     std::array<char, kCachedInsertionMax + 3> key;
@@ -195,8 +197,8 @@ bool CleanedMessage(uint32_t number, const char* insertion, std::string_view& me
     if (!entry) return false;
     if (added) {
         LookUpAuditMessage(number, insertion);
-        CleanMessageText(textBuffer.data());
-        const std::string_view text(textBuffer.data());
+        CleanMessageText(descriptionBuffer.data());
+        const std::string_view text(descriptionBuffer.data());
         const char* pooled = PoolAuditText(text);
         if (!pooled) return false;
         entry->value = CachedMessage{pooled, static_cast<uint32_t>(text.size())};
@@ -233,9 +235,9 @@ uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entryBytes, uint
     record->eventText = AuditEventText(type);
     record->description = nullptr;
 
-    // The description is built in textBuffer and cleaned, unless it is a
+    // The description is built in descriptionBuffer and cleaned, unless it is a
     // message whose cleaned text the pass already holds.
-    char* buffer = textBuffer.data();
+    char* buffer = descriptionBuffer.data();
     buffer[0] = '\0';
     uint32_t number = kNoMessage;
     const char* insertion = nullptr;

@@ -5,12 +5,10 @@
 #include <cstring>
 
 #include "audit/audit.h"
-#include "audit/textpool.h"
-#include "shell/state.h"
-
-AuditRecord* auditFirstNewRecord = nullptr;
+#include "platform/window/textpool.h"
 
 namespace {
+RecordStore* passStore = nullptr;
 TextPool passTexts;
 TextPool passNames;
 
@@ -25,8 +23,7 @@ size_t nextRecentName = 0;
 }  // namespace
 
 const char* PoolAuditText(std::string_view text) {
-    RecordStore* store = ViewStore();
-    return store ? passTexts.Intern(*store, text) : nullptr;
+    return passStore ? passTexts.Intern(*passStore, text) : nullptr;
 }
 
 const char* PoolAuditName(std::string_view text) {
@@ -34,8 +31,7 @@ const char* PoolAuditName(std::string_view text) {
         if (name.length == text.size() && name.text && std::memcmp(name.text, text.data(), text.size()) == 0)
             return name.text;
     }
-    RecordStore* store = ViewStore();
-    const char* pooled = store ? passNames.Intern(*store, text) : nullptr;
+    const char* pooled = passStore ? passNames.Intern(*passStore, text) : nullptr;
     if (pooled) {
         recentNames[nextRecentName] = RecentName{pooled, text.size()};
         nextRecentName = (nextRecentName + 1) % recentNames.size();
@@ -43,11 +39,13 @@ const char* PoolAuditName(std::string_view text) {
     return pooled;
 }
 
-void ResetAuditPass() {
+RecordStore* AuditPassStore() { return passStore; }
+
+void ResetAuditPass(RecordStore* store) {
+    passStore = store;
     passTexts.Clear();
     passNames.Clear();
     recentNames.fill(RecentName{});
     ForgetAuditStarts();
     ForgetAuditMessages();
-    auditFirstNewRecord = nullptr;
 }

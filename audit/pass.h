@@ -5,8 +5,8 @@
 
 #include "audit/record.h"
 
-// The record SetAuditColumns left for the decoder to fill first, or null.
-extern AuditRecord* auditFirstNewRecord;
+// The store of the pass (set by ResetAuditPass), or null.
+RecordStore* AuditPassStore();
 
 // The copy of `text` kept once for the pass in the view's arena (user IDs,
 // workstation names, descriptions); null when memory runs out.

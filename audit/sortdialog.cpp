@@ -1,36 +1,29 @@
 // The sort dialog "Prüfprotokoll sortieren": order (oldest or newest first)
 // and grouping (by user ID, by event) map to the eight sort codes.
 #include "audit/audit.h"
+#include "resources/ids.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 
 namespace {
-enum : uint16_t {
-    ID_OLDEST = 10124,
-    ID_NEWEST = 10125,
-    ID_BY_USER = 10127,
-    ID_BY_EVENT = 10128,
-    ID_OK = 10129,
-};
-constexpr uint16_t kSortHelpPanel = 53;
 
 void SetControlsFromMode(WinHandle dialog) {
     const AuditSortChoice choice = AuditSortChoiceFor(sortMode);
-    SetControlChecked(dialog, ID_OLDEST, choice.oldestFirst);
-    SetControlChecked(dialog, ID_NEWEST, !choice.oldestFirst);
-    SetControlChecked(dialog, ID_BY_USER, choice.byUser);
-    SetControlChecked(dialog, ID_BY_EVENT, choice.byEvent);
+    SetControlChecked(dialog, AuditSortControl::Oldest, choice.oldestFirst);
+    SetControlChecked(dialog, AuditSortControl::Newest, !choice.oldestFirst);
+    SetControlChecked(dialog, AuditSortControl::ByUser, choice.byUser);
+    SetControlChecked(dialog, AuditSortControl::ByEvent, choice.byEvent);
 }
 
 void Clicked(WinHandle dialog, uint16_t control) {
     switch (control) {
-        case ID_OLDEST:
-        case ID_NEWEST:
-            SetControlChecked(dialog, ID_OLDEST, control == ID_OLDEST);
-            SetControlChecked(dialog, ID_NEWEST, control == ID_NEWEST);
+        case AuditSortControl::Oldest:
+        case AuditSortControl::Newest:
+            SetControlChecked(dialog, AuditSortControl::Oldest, control == AuditSortControl::Oldest);
+            SetControlChecked(dialog, AuditSortControl::Newest, control == AuditSortControl::Newest);
             break;
-        case ID_BY_USER:
-        case ID_BY_EVENT:
+        case AuditSortControl::ByUser:
+        case AuditSortControl::ByEvent:
             SetControlChecked(dialog, control, !ControlChecked(dialog, control));
             break;
         default:
@@ -40,9 +33,9 @@ void Clicked(WinHandle dialog, uint16_t control) {
 
 void Apply(WinHandle dialog) {
     AuditSortChoice choice;
-    choice.oldestFirst = ControlChecked(dialog, ID_OLDEST);
-    choice.byUser = ControlChecked(dialog, ID_BY_USER);
-    choice.byEvent = ControlChecked(dialog, ID_BY_EVENT);
+    choice.oldestFirst = ControlChecked(dialog, AuditSortControl::Oldest);
+    choice.byUser = ControlChecked(dialog, AuditSortControl::ByUser);
+    choice.byEvent = ControlChecked(dialog, AuditSortControl::ByEvent);
     sortMode = AuditSortModeFor(choice);
     currentComparator = AuditComparatorFor(sortMode);
     DismissDialog(dialog, 1);
@@ -84,10 +77,10 @@ MsgResult AUDSORTPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
             CentreDialog(dialog);
             return 0;
         case MSG_CONTROL:
-            if (((p1 >> 16) & 0xFFFF) == NOTIFY_CLICKED) Clicked(dialog, static_cast<uint16_t>(p1 & 0xFFFF));
+            if (HighWord(p1) == NOTIFY_CLICKED) Clicked(dialog, LowWord(p1));
             return 0;
         case MSG_COMMAND:
-            if ((p1 & 0xFFFF) == ID_OK) {
+            if (LowWord(p1) == AuditSortControl::Ok) {
                 Apply(dialog);
             } else {
                 DismissDialog(dialog, 0);
@@ -97,7 +90,7 @@ MsgResult AUDSORTPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
             DismissDialog(dialog, 0);
             return 0;
         case MSG_HELP:
-            ShowHelpPanel(kSortHelpPanel);
+            ShowHelpPanel(HelpPanel::AuditSort);
             return 0;
         default:
             return DefaultDialogProc(dialog, msg, p1, p2);

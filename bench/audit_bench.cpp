@@ -18,6 +18,7 @@
 #include "platform/msgfile/msgfile.h"
 #include "shell/shell.h"
 #include "shell/state.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ PassTimes ReadPass(RecordStore& store, bool decode) {
         times.read += std::chrono::duration<double>(read - start).count();
         const bool more = result == 0 && available != 0;
         if ((more || result == 0 || result == ResultCode::LogDamaged) && !readState.logEmpty && decode) {
-            result = DecodeAuditBlock();
+            result = DecodeReadBuffer(DecodeAuditBlock);
             times.decode += std::chrono::duration<double>(Clock::now() - read).count();
         }
         if (!more || result != 0) {
@@ -128,7 +129,7 @@ void BM_ReadAndDecode(benchmark::State& state) {
     double decode = 0, read = 0, peak = 0, base = 0, arena = 0, entries = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ResetAuditPass();
+        ResetAuditPass(nullptr);
         ResetPeakResident();
         base = static_cast<double>(PeakResident());
         state.ResumeTiming();
@@ -142,7 +143,7 @@ void BM_ReadAndDecode(benchmark::State& state) {
             entries = store.Count();
             state.PauseTiming();
             peak = static_cast<double>(PeakResident());
-            ResetAuditPass();
+            ResetAuditPass(nullptr);
         }
         state.ResumeTiming();
     }
@@ -168,7 +169,7 @@ RecordStore& DecodedStore(uint32_t entries) {
     if (!store) {
         TheDomain(entries);
         store = std::make_unique<RecordStore>();
-        ResetAuditPass();
+        ResetAuditPass(nullptr);
         ReadPass(*store, true);
     }
     return *store;

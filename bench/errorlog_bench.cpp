@@ -37,6 +37,7 @@
 #include "services/netapi.h"
 #include "shell/shell.h"
 #include "shell/state.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ bool ReadAndDecode(RecordStore& store, benchmark::State& state) {
             state.SkipWithError(("read result " + std::to_string(result)).c_str());
             return false;
         }
-        if (uint16_t result = DecodeErrorBlock()) {
+        if (uint16_t result = DecodeReadBuffer(DecodeErrorBlock)) {
             state.SkipWithError(("decode result " + std::to_string(result)).c_str());
             return false;
         }
@@ -221,7 +222,7 @@ bool DecodeBlocks(RecordStore& store, const std::vector<std::vector<uint8_t>>& b
         std::memset(readState.readBuffer + blocks[i].size(), 0, kRequestSize - blocks[i].size());
         readState.bytesRead = static_cast<uint32_t>(blocks[i].size());
         readState.firstBlock = i == 0;
-        if (DecodeErrorBlock() != 0) return false;
+        if (DecodeReadBuffer(DecodeErrorBlock) != 0) return false;
     }
     return true;
 }
@@ -293,7 +294,6 @@ bool CreateMainWindow() {
     if (!InitWindowSystem(argc, argv)) return false;
     SetMessageBoxAnswerHook(CountBox);
     kindRoutines = &kFaultviewKind;
-    LogKind = LOGKIND_ERROR;
     sortMode = 4;
     currentComparator = ErrorComparatorFor(sortMode);
     localComputerName = "ADMINPC";

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "apps/kinds.h"
 #include "audit/record.h"
 #include "errorlog/record.h"
 #include "output/output.h"
@@ -95,16 +96,14 @@ void FillError(RecordStore& store) {
     store.Insert(first, kRecords);
 }
 
-void RunListing(benchmark::State& state, int32_t kind) {
+void RunListing(benchmark::State& state, const LogKindRoutines& kind, void (*fill)(RecordStore&)) {
     PrepareHome();
     auto store = std::make_unique<RecordStore>();
-    kind == LOGKIND_AUDIT ? FillAudit(*store) : FillError(*store);
+    fill(*store);
     detachedStore = store.get();
-    LogKind = kind;
     const std::filesystem::path target = benchHome / "listing.lst";
     for (auto _ : state) {
-        const uint16_t result =
-            kind == LOGKIND_AUDIT ? WriteAuditListing(target.c_str()) : WriteErrorListing(target.c_str());
+        const uint16_t result = kind.writeListing(store.get(), target.c_str());
         if (result != 0) state.SkipWithError(("listing failed: " + std::to_string(result)).c_str());
     }
     const auto bytes = static_cast<double>(std::filesystem::file_size(target));
@@ -115,8 +114,8 @@ void RunListing(benchmark::State& state, int32_t kind) {
     detachedStore = nullptr;
 }
 
-void BM_AuditListing(benchmark::State& state) { RunListing(state, LOGKIND_AUDIT); }
-void BM_ErrorListing(benchmark::State& state) { RunListing(state, LOGKIND_ERROR); }
+void BM_AuditListing(benchmark::State& state) { RunListing(state, kTrailviewKind, FillAudit); }
+void BM_ErrorListing(benchmark::State& state) { RunListing(state, kFaultviewKind, FillError); }
 BENCHMARK(BM_AuditListing)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ErrorListing)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -1,16 +1,16 @@
-// The block decoder: walks one block of error entries in readState.readBuffer
-// and turns every entry into an ErrorRecord with its message text looked up.
+// The block decoder: walks one block of error entries and turns every entry into an ErrorRecord with its message text looked up.
 #include <algorithm>
-#include <chrono>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "errorlog/columns.h"
 #include "errorlog/errorlog.h"
 #include "errorlog/record.h"
-#include "errorlog/textcache.h"
+#include "output/output.h"
+#include "platform/window/textpool.h"
 #include "services/netapi.h"
+#include "shell/records.h"
 #include "shell/state.h"
 
 namespace {
@@ -49,15 +49,16 @@ bool ParseEntry(const uint8_t* block, uint32_t offset, uint32_t end, ParsedEntry
 struct PassTables {
     RecordStore* store = nullptr;
     size_t arenaBytes = 0;  // shrinks only when the store released its records
-    TextCache programs{4096};
-    TextCache messages{16384};  // bounds the table for logs of all-different texts
+    TextPool programs;
+    TextTable<const char*> messages{16384};  // bounds the table for logs of all-different texts
     std::string key;
+    std::array<char, kTextBufferSize> message{};  // the message text being looked up
 };
 PassTables tables;
 const char kNoText[] = "";  // kept for "no message text" (stored as null)
 
-void ResetTablesIfStale(RecordStore& store) {
-    if (readState.firstBlock || tables.store != &store || store.ArenaBytes() < tables.arenaBytes) {
+void ResetTablesIfStale(RecordStore& store, bool firstBlock) {
+    if (firstBlock || tables.store != &store || store.ArenaBytes() < tables.arenaBytes) {
         tables.store = &store;
         tables.programs.Clear();
         tables.messages.Clear();
@@ -66,12 +67,7 @@ void ResetTablesIfStale(RecordStore& store) {
 
 const char* ProgramName(RecordStore& store, const ParsedEntry& entry) {
     const std::string_view name(reinterpret_cast<const char*>(entry.bytes + ENTRY_PROGRAM));
-    const char* copy = nullptr;
-    if (name.empty()) return store.CopyText(name);
-    if (tables.programs.Find(name, copy)) return copy;
-    copy = store.CopyText(name);
-    if (copy) tables.programs.Add(name, copy);
-    return copy;
+    return tables.programs.Intern(store, name);
 }
 
 // Message texts that clean down to at most one character are stored as null.
@@ -84,36 +80,24 @@ bool MessageText(RecordStore& store, const ParsedEntry& entry, uint16_t code, co
     key.push_back(static_cast<char>(entry.insertionCount));
     key.append(reinterpret_cast<const char*>(entry.bytes + ENTRY_STRINGS),
                entry.insertionEnd - ENTRY_STRINGS);
-    if (tables.messages.Find(key, text)) {
-        if (text == kNoText) text = nullptr;
+    if (const auto* kept = tables.messages.Find(key)) {
+        text = kept->value == kNoText ? nullptr : kept->value;
         return true;
     }
-    LookUpErrorMessage(code, entry.insertions, entry.insertionCount);
+    std::array<char, kTextBufferSize>& message = tables.message;
+    LookUpErrorMessage(code, entry.insertions, entry.insertionCount, message);
     text = nullptr;
-    if (HasText(textBuffer.data())) {
-        text = store.CopyText(
-            std::string_view(textBuffer.data(), strnlen(textBuffer.data(), textBuffer.size())));
+    if (HasText(message.data())) {
+        text = store.CopyText(std::string_view(message.data(), strnlen(message.data(), message.size())));
         if (!text) return false;
     }
-    tables.messages.Add(key, text ? text : kNoText);
-    return true;
-}
-
-void SetDateAndTime(ErrorRecord& record, uint32_t timeStamp) {
-    const int32_t seconds = static_cast<int32_t>(timeStamp);
-    if (seconds < 0) {  // no calendar date for it
-        record.logDate = {1, 1, 80};
-        record.logTime = {0, 0, 0, 0};
-        return;
+    if (!tables.messages.Full()) {
+        bool added = false;
+        auto* kept = tables.messages.FindOrAdd(store, key, added);
+        if (!kept) return false;
+        kept->value = text ? text : kNoText;
     }
-    using namespace std::chrono;
-    const year_month_day date{sys_days{days{seconds / 86400}}};
-    const int32_t secondOfDay = seconds % 86400;
-    record.logDate.day = static_cast<uint8_t>(static_cast<unsigned>(date.day()));
-    record.logDate.month = static_cast<uint8_t>(static_cast<unsigned>(date.month()));
-    record.logDate.year = static_cast<uint16_t>((static_cast<int>(date.year()) - 1900) % 100);
-    record.logTime = {static_cast<uint8_t>(secondOfDay / 3600), static_cast<uint8_t>(secondOfDay / 60 % 60),
-                      static_cast<uint8_t>(secondOfDay % 60), 0};
+    return true;
 }
 
 // Fills one record from a walked entry; false when memory runs out.
@@ -122,7 +106,7 @@ bool FillRecord(RecordStore& store, ErrorRecord& record, const ParsedEntry& entr
     if (!record.programName) return false;
     record.errorCode = ReadU16(entry.bytes + ENTRY_CODE);
     record.timeStamp = ReadU32(entry.bytes + ENTRY_TIME);
-    SetDateAndTime(record, record.timeStamp);
+    SplitRecordTime(record.timeStamp, record.logDate, record.logTime);
     if (!MessageText(store, entry, record.errorCode, record.messageText)) return false;
 
     // An entry whose data offset lies beyond its end has no raw data.
@@ -141,47 +125,41 @@ bool FillRecord(RecordStore& store, ErrorRecord& record, const ParsedEntry& entr
 }
 }  // namespace
 
-uint16_t DecodeErrorBlock() {
-    RecordStore* store = ViewStore();
-    const uint8_t* block = readState.readBuffer;
-    if (!store || !block) return ResultCode::NotEnoughMemory;
-    ResetTablesIfStale(*store);
+BlockDecoded DecodeErrorBlock(RecordStore& store, const LogBlock& block) {
+    const uint8_t* bytes = block.bytes;
+    if (!bytes) return BlockDecoded{ResultCode::NotEnoughMemory, 0};
+    ResetTablesIfStale(store, block.first);
 
     // Walk: count the entries up to the end of the block or the first damaged one.
-    const uint32_t end = std::min<uint32_t>(readState.bytesRead, kRequestSize);
+    const uint32_t end = std::min<uint32_t>(block.size, kRequestSize);
     uint32_t offset = 0;
     uint32_t blockCount = 0;
     bool damaged = false;
     ParsedEntry entry;
-    while (offset < end && ReadU16(block + offset) != 0) {
-        if (!ParseEntry(block, offset, end, entry)) {
+    while (offset < end && ReadU16(bytes + offset) != 0) {
+        if (!ParseEntry(bytes, offset, end, entry)) {
             damaged = true;
             break;
         }
         ++blockCount;
         offset += entry.length;
     }
-    readState.entryCount += blockCount;
+    const BlockDecoded outOfMemory{ResultCode::NotEnoughMemory, blockCount};
 
     // One record per entry, allocated and inserted in one request.
+    // The first block of a pass also defines the columns.
     RecordHeader* record = nullptr;
-    if (readState.firstBlock) {
-        if (!MakeErrorRecordsAndColumns(*store, blockCount, true, record)) return ResultCode::NotEnoughMemory;
-    } else if (blockCount > 0) {
-        record = store->Allocate(sizeof(ErrorRecord), blockCount);
-        if (!record) return ResultCode::NotEnoughMemory;
-        store->Insert(record, blockCount);
-    }
+    if (!AppendRecords(store, sizeof(ErrorRecord), blockCount, record)) return outOfMemory;
+    if (block.first) SetErrorColumns(store, 0, true);
 
     offset = 0;
     for (uint32_t i = 0; i < blockCount; ++i, record = record->next) {
-        ++readState.progressCount;
-        if (readState.progressCount % 10 == 0 && progressDialog) SendMsg(progressDialog, UM_SHOWCOUNT);
-        ParseEntry(block, offset, end, entry);  // walked above
-        if (!FillRecord(*store, *AsErrorRecord(record), entry)) return ResultCode::NotEnoughMemory;
+        if (block.progress) block.progress(false);
+        ParseEntry(bytes, offset, end, entry);  // walked above
+        if (!FillRecord(store, *AsErrorRecord(record), entry)) return outOfMemory;
         offset += entry.length;
     }
-    tables.arenaBytes = store->ArenaBytes();
-    if (progressDialog) SendMsg(progressDialog, UM_SHOWCOUNT);
-    return damaged ? ResultCode::LogDamaged : ResultCode::Ok;
+    tables.arenaBytes = store.ArenaBytes();
+    if (block.progress) block.progress(true);
+    return BlockDecoded{damaged ? ResultCode::LogDamaged : ResultCode::Ok, blockCount};
 }

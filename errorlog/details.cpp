@@ -1,5 +1,7 @@
 // Details dialog 10001: one error entry with its message text, explanation
 // and raw data; Next and Previous walk the records in the view's order.
+#include "shell/details.h"
+
 #include <array>
 #include <cstdio>
 #include <string>
@@ -7,129 +9,84 @@
 #include "errorlog/errorlog.h"
 #include "errorlog/record.h"
 #include "output/output.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 
 namespace {
-enum : uint16_t {
-    ID_CODE = 10018,
-    ID_PROGRAM = 10004,
-    ID_TIME = 10006,
-    ID_MESSAGE = 10008,
-    ID_DESCRIPTION = 10010,
-    ID_HEXDATA = 10016,
-    ID_NEXT = 10012,
-    ID_PREVIOUS = 10013,
-    TEXT_NO_MESSAGE = 291,
-    HELP_DETAILS_PANEL = 50,
-    HELP_NO_MESSAGE_PANEL = 132
-};
+constexpr uint16_t kNoMessageTextId = 291;
 constexpr size_t kTimeBufferSize = 22;
 constexpr size_t kPatternBufferSize = 512;
-
-// The record the dialog shows; it lives while the (modal) dialog is open.
-const RecordHeader* currentRecord = nullptr;
 
 bool HasMessageText(const ErrorRecord& record) {
     const char* text = record.messageText;
     return text && !(text[0] == ' ' && text[1] == '\0');
 }
 
-RecordHeader* RecordAfter(const RecordHeader* record) {
-    RecordStore* store = ViewStore();
-    return store ? store->Next(record) : nullptr;
-}
-RecordHeader* RecordBefore(const RecordHeader* record) {
-    RecordStore* store = ViewStore();
-    return store ? store->Previous(record) : nullptr;
-}
+void ShowRecord(WinHandle dialog, const RecordHeader* record) { ShowErrorDetails(dialog, record); }
 
-// One step to the record after (or before) the current one, with the button states.
-void Step(WinHandle dialog, bool forward) {
-    const uint16_t self = forward ? ID_NEXT : ID_PREVIOUS;
-    const uint16_t other = forward ? ID_PREVIOUS : ID_NEXT;
-    SetDefaultButton(dialog, self, true);
-    SetDefaultButton(dialog, other, false);
-    const RecordHeader* record = forward ? RecordAfter(currentRecord) : RecordBefore(currentRecord);
-    if (!record) return;
-    currentRecord = record;
-    ShowErrorDetails(dialog, record);
-    if (!(forward ? RecordAfter(record) : RecordBefore(record))) {
-        EnableControl(dialog, self, false);
-        SetDefaultButton(dialog, other, true);
-        SetDefaultButton(dialog, self, false);
-    }
-    EnableControl(dialog, other, true);
-}
+constexpr DetailsStepping kStepping{ErrorDetailsControl::Next, ErrorDetailsControl::Previous, ShowRecord};
 }  // namespace
 
 bool ShowErrorDetails(WinHandle dialog, const RecordHeader* header) {
     const ErrorRecord& record = *AsErrorRecord(header);
-    SetControlText(dialog, ID_CODE, std::to_string(record.errorCode));
-    SetControlText(dialog, ID_PROGRAM, record.programName ? record.programName : "");
+    SetControlText(dialog, ErrorDetailsControl::Code, std::to_string(record.errorCode));
+    SetControlText(dialog, ErrorDetailsControl::Program, record.programName ? record.programName : "");
 
     std::array<char, kTimeBufferSize> time{};
     const int32_t timeValue = static_cast<int32_t>(record.timeStamp);
     FormatLogTime(&timeValue, time.data(), time.size(), 1);
     time.back() = '\0';
-    SetControlText(dialog, ID_TIME, time.data());
+    SetControlText(dialog, ErrorDetailsControl::Time, time.data());
 
     if (HasMessageText(record)) {
-        SetControlText(dialog, ID_MESSAGE, record.messageText);
+        SetControlText(dialog, ErrorDetailsControl::Message, record.messageText);
     } else {
         std::array<char, kPatternBufferSize> pattern{};
-        LoadString(TEXT_NO_MESSAGE, pattern.data(), pattern.size());
+        LoadString(kNoMessageTextId, pattern.data(), pattern.size());
         std::snprintf(textBuffer.data(), textBuffer.size(), pattern.data(),
                       static_cast<int>(record.errorCode));
-        SetControlText(dialog, ID_MESSAGE, textBuffer.data());
+        SetControlText(dialog, ErrorDetailsControl::Message, textBuffer.data());
     }
 
     std::array<char, 1024> description{};
     LookUpErrorDescription(record.errorCode, description);
-    SetControlText(dialog, ID_DESCRIPTION, description.data());
+    SetControlText(dialog, ErrorDetailsControl::Description, description.data());
 
     const uint8_t* data = ErrorRecordData(record);
-    SetControlText(dialog, ID_HEXDATA, data ? FormatHexDump(data, record.dataLength) : std::string());
+    SetControlText(dialog, ErrorDetailsControl::HexData,
+                   data ? FormatHexDump(data, record.dataLength) : std::string());
     return true;
 }
 
 MsgResult ERRVIEWPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {
     switch (msg) {
         case MSG_INITDIALOG:
-            currentRecord = reinterpret_cast<const RecordHeader*>(p2);
-            if (currentRecord) ShowErrorDetails(dialog, currentRecord);
-            if (!RecordBefore(currentRecord)) {
-                SetDefaultButton(dialog, ID_NEXT, true);
-                EnableControl(dialog, ID_PREVIOUS, false);
-            }
-            if (!RecordAfter(currentRecord)) {
-                SetDefaultButton(dialog, ID_PREVIOUS, true);
-                EnableControl(dialog, ID_NEXT, false);
-            }
-            CentreDialog(dialog);
+            OpenDetails(dialog, kStepping, reinterpret_cast<const RecordHeader*>(p2));
             return 0;
         case MSG_COMMAND:
-            switch (static_cast<uint16_t>(p1)) {
-                case ID_NEXT:
-                    Step(dialog, true);
+            switch (LowWord(p1)) {
+                case ErrorDetailsControl::Next:
+                    StepDetails(dialog, kStepping, true);
                     break;
-                case ID_PREVIOUS:
-                    Step(dialog, false);
+                case ErrorDetailsControl::Previous:
+                    StepDetails(dialog, kStepping, false);
                     break;
                 default:  // "~Schließen", Escape and any other command
-                    currentRecord = nullptr;
+                    CloseDetails();
                     DismissDialog(dialog, 1);
                     break;
             }
             return 0;
         case MSG_CLOSE:
-            currentRecord = nullptr;
+            CloseDetails();
             DismissDialog(dialog, 1);
             return 0;
         case MSG_HELP: {
-            const bool hasText = currentRecord && HasMessageText(*AsErrorRecord(currentRecord));
-            ShowHelpPanel(hasText ? HELP_DETAILS_PANEL : HELP_NO_MESSAGE_PANEL);
+            const RecordHeader* shown = DetailsRecord();
+            const bool hasText = shown && HasMessageText(*AsErrorRecord(shown));
+            ShowHelpPanel(hasText ? HelpPanel::ErrorDetails : HelpPanel::NoMessageText);
             return 0;
         }
         default:

@@ -9,21 +9,22 @@
 
 #include "platform/window/recordstore.h"
 #include "platform/window/window.h"
+#include "shell/state.h"
 
 void ErrorReadThread(void* startBlock);
-// Decodes the block in readState.readBuffer into the record view: 0, 8 when
-// memory runs out, or 2379 when it stopped at a damaged entry (the entries
-// before it are in the view).
-uint16_t DecodeErrorBlock();
-// Allocates and inserts readState.entryCount records and defines the columns
-// (normal form when `hasEntries`, else the empty form); 0, or 8 when memory runs out.
-uint16_t SetErrorColumns(bool hasEntries);
+// Decodes one block of error entries into `store` (the first block of a pass
+// starts the pass: texts, columns); see BlockDecoded.
+BlockDecoded DecodeErrorBlock(RecordStore& store, const LogBlock& block);
+// Allocates and inserts `count` records and defines the columns (normal form
+// when `hasEntries`, else the empty form); 0, or 8 when memory runs out.
+uint16_t SetErrorColumns(RecordStore& store, uint32_t count, bool hasEntries);
 // Index of the last column of the left pane of the split detail view ("Zeit").
 constexpr int32_t kErrorSplitLastColumn = 2;
 
 // Message text of an error code with up to nine insertions, from NWS.MSG,
-// else KRN001.MSG, else a single blank; cleaned, in textBuffer.
-void LookUpErrorMessage(uint16_t errorCode, const char* const* insertions, uint16_t insertionCount);
+// else KRN001.MSG, else a single blank; cleaned, in `buffer`.
+void LookUpErrorMessage(uint16_t errorCode, const char* const* insertions, uint16_t insertionCount,
+                        std::array<char, 1024>& buffer);
 // Explanation of an error code from NWSH.MSG, else KRN001H.MSG, else a single blank; cleaned.
 void LookUpErrorDescription(uint16_t errorCode, std::array<char, 1024>& buffer);
 
@@ -31,6 +32,9 @@ void LookUpErrorDescription(uint16_t errorCode, std::array<char, 1024>& buffer);
 // "  " + "XX " per byte + 7 blanks + the 16 characters + line feed; a last
 // shorter line has the hexadecimal part only and no line feed.
 std::string FormatHexDump(const uint8_t* data, size_t length);
+
+// Listing of the records of `store` (null: none) to a file or printer.
+uint16_t WriteErrorListing(RecordStore* store, const char* fileName);
 
 // Comparison routines of the four sort orders (the user value is ignored).
 int CompareProgramOldest(const RecordHeader* a, const RecordHeader* b, void* user);  // code 1

@@ -7,7 +7,6 @@
 #include "services/msglookup.h"
 #include "services/netapi.h"
 #include "shell/shell.h"
-#include "shell/state.h"
 
 namespace {
 // Looks `number` up in `first`, then in `second` when `first` has no such
@@ -36,10 +35,11 @@ void LookUpInPair(uint16_t number, const char* const* insertions, uint16_t inser
 }
 }  // namespace
 
-void LookUpErrorMessage(uint16_t errorCode, const char* const* insertions, uint16_t insertionCount) {
+void LookUpErrorMessage(uint16_t errorCode, const char* const* insertions, uint16_t insertionCount,
+                        std::array<char, 1024>& buffer) {
     if (insertionCount > 9) insertionCount = 9;
-    LookUpInPair(errorCode, insertionCount ? insertions : nullptr, insertionCount, textBuffer.data(),
-                 textBuffer.size(), "NWS.MSG", "KRN001.MSG");
+    LookUpInPair(errorCode, insertionCount ? insertions : nullptr, insertionCount, buffer.data(), buffer.size(),
+                 "NWS.MSG", "KRN001.MSG");
 }
 
 void LookUpErrorDescription(uint16_t errorCode, std::array<char, 1024>& buffer) {

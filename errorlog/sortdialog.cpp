@@ -1,34 +1,29 @@
 // Sort dialog 10021: oldest or newest first, optionally grouped by program.
 #include "errorlog/errorlog.h"
+#include "resources/ids.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 
 namespace {
-enum : uint16_t {
-    ID_OLDEST = 10024,
-    ID_NEWEST = 10025,
-    ID_GROUPED = 10026,
-    ID_OK = 10027,
-    HELP_SORT_PANEL = 52
-};
 
 void SelectRadio(WinHandle dialog, uint16_t id) {
-    SetControlChecked(dialog, ID_OLDEST, id == ID_OLDEST);
-    SetControlChecked(dialog, ID_NEWEST, id == ID_NEWEST);
+    SetControlChecked(dialog, ErrorSortControl::Oldest, id == ErrorSortControl::Oldest);
+    SetControlChecked(dialog, ErrorSortControl::Newest, id == ErrorSortControl::Newest);
 }
 
 void ShowSortMode(WinHandle dialog) {
-    SelectRadio(dialog, (sortMode == 2 || sortMode == 3) ? ID_NEWEST : ID_OLDEST);
-    SetControlChecked(dialog, ID_GROUPED, sortMode == 1 || sortMode == 2);
+    SelectRadio(dialog,
+                (sortMode == 2 || sortMode == 3) ? ErrorSortControl::Newest : ErrorSortControl::Oldest);
+    SetControlChecked(dialog, ErrorSortControl::Grouped, sortMode == 1 || sortMode == 2);
 }
 
 // Takes the dialog's choice into sortMode and currentComparator; with no
 // radio button selected nothing changes.
 void TakeSortMode(WinHandle dialog) {
-    const bool oldest = ControlChecked(dialog, ID_OLDEST);
-    const bool newest = ControlChecked(dialog, ID_NEWEST);
+    const bool oldest = ControlChecked(dialog, ErrorSortControl::Oldest);
+    const bool newest = ControlChecked(dialog, ErrorSortControl::Newest);
     if (!oldest && !newest) return;
-    const bool grouped = ControlChecked(dialog, ID_GROUPED);
+    const bool grouped = ControlChecked(dialog, ErrorSortControl::Grouped);
     sortMode = oldest ? (grouped ? 1 : 4) : (grouped ? 2 : 3);
     currentComparator = ErrorComparatorFor(sortMode);
 }
@@ -41,21 +36,22 @@ MsgResult ERRSORTPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
             CentreDialog(dialog);
             return 0;
         case MSG_CONTROL: {
-            const uint16_t id = static_cast<uint16_t>(p1 & 0xFFFF);
-            const uint16_t code = static_cast<uint16_t>(p1 >> 16);
-            if ((id == ID_OLDEST || id == ID_NEWEST) &&
+            const uint16_t id = LowWord(p1);
+            const uint16_t code = HighWord(p1);
+            if ((id == ErrorSortControl::Oldest || id == ErrorSortControl::Newest) &&
                 (code == NOTIFY_CLICKED || code == NOTIFY_DBLCLICKED)) {
                 SelectRadio(dialog, id);
                 return 0;
             }
-            if (id == ID_GROUPED && code == NOTIFY_CLICKED) {
-                SetControlChecked(dialog, ID_GROUPED, !ControlChecked(dialog, ID_GROUPED));
+            if (id == ErrorSortControl::Grouped && code == NOTIFY_CLICKED) {
+                SetControlChecked(dialog, ErrorSortControl::Grouped,
+                                  !ControlChecked(dialog, ErrorSortControl::Grouped));
                 return 0;
             }
             break;
         }
         case MSG_COMMAND:
-            if (static_cast<uint16_t>(p1) == ID_OK) {
+            if (LowWord(p1) == ErrorSortControl::Ok) {
                 TakeSortMode(dialog);
                 DismissDialog(dialog, 1);
                 RunSortWaitDialog(dialog);
@@ -67,7 +63,7 @@ MsgResult ERRSORTPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
             DismissDialog(dialog, 1);
             return 0;
         case MSG_HELP:
-            ShowHelpPanel(HELP_SORT_PANEL);
+            ShowHelpPanel(HelpPanel::ErrorSort);
             return 0;
         default:
             break;

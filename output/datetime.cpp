@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t kSecondsPerDay = 86400;
+constexpr uint32_t kSecondsPerDay = 86400;
 constexpr int32_t kFirstDay1980 = 315532800;  // 1 January 1980, 00:00:00
 constexpr size_t kMinimumLength = 22;
 constexpr char kFallback[] = "01/01/70 12:00am";
@@ -18,14 +18,7 @@ constexpr uint16_t kAfterNoonMessage = 4324;
 constexpr size_t kNoonTextBuffer = 30;
 constexpr size_t kNoonTextCapacity = 29;
 
-// Day of the year (from 0) on which each month ends, ordinary and leap years.
-constexpr std::array<int32_t, 12> kMonthEnds = {30, 58, 89, 119, 150, 180, 211, 242, 272, 303, 333, 364};
-constexpr std::array<int32_t, 12> kLeapMonthEnds = {30, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
-
 bool IsLeapYear(int32_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
-
-// Leap days in the years from 1970 up to, not including, `year` (every fourth from 1972).
-int32_t LeapDaysBefore(int32_t year) { return year > 1970 ? (year - 1969) / 4 : 0; }
 
 // Writes `value` (0-99) as two digits.
 char* PutTwoDigits(char* out, int32_t value) {
@@ -36,6 +29,33 @@ char* PutTwoDigits(char* out, int32_t value) {
 
 }  // namespace
 
+void SplitTime(uint32_t value, LogTimeFields& fields) {
+    const uint32_t days = value / kSecondsPerDay;
+    const uint32_t rest = value % kSecondsPerDay;
+    // Civil date from days since 1970-01-01 (eras of 400 years from 0000-03-01).
+    const uint32_t shifted = days + 719468;
+    const uint32_t era = shifted / 146097;
+    const uint32_t dayOfEra = shifted - era * 146097;
+    const uint32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const uint32_t dayOfMarchYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const uint32_t monthIndex = (5 * dayOfMarchYear + 2) / 153;  // 0 = March
+    const uint32_t day = dayOfMarchYear - (153 * monthIndex + 2) / 5 + 1;
+    const uint32_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+    const auto year = static_cast<int32_t>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    // Day of the year from 1 January: March 1 is day 59, or 60 in a leap year.
+    const int32_t dayOfYear = static_cast<int32_t>(month <= 2 ? dayOfMarchYear - 306
+                                                              : dayOfMarchYear + 59 + (IsLeapYear(year) ? 1 : 0));
+    fields.year = year - 1900;
+    fields.month = static_cast<int32_t>(month) - 1;
+    fields.day = static_cast<int32_t>(day);
+    fields.dayOfYear = dayOfYear;
+    fields.hours = static_cast<int32_t>(rest / 3600);
+    fields.minutes = static_cast<int32_t>(rest % 3600 / 60);
+    fields.seconds = static_cast<int32_t>(rest % 60);
+    fields.weekday = static_cast<int32_t>((days + 4) % 7);
+    fields.daylight = 0;
+}
+
 bool SplitLogTime(const int32_t* timeValue, LogTimeFields& fields) {
     fields = LogTimeFields{};
     if (!timeValue || *timeValue < kFirstDay1980) {
@@ -44,31 +64,34 @@ bool SplitLogTime(const int32_t* timeValue, LogTimeFields& fields) {
         fields.weekday = 2;
         return false;
     }
-    const int32_t value = *timeValue;
-    const int32_t days = value / kSecondsPerDay;
-    int32_t rest = value % kSecondsPerDay;
+    SplitTime(static_cast<uint32_t>(*timeValue), fields);
+    return true;
+}
 
-    // Whole 365-day years since 1970, then stepped back over the leap days before them.
-    int32_t year = 1970 + days / 365;
-    int32_t dayOfYear = days % 365 - LeapDaysBefore(year);
-    while (dayOfYear < 0) {
-        --year;
-        dayOfYear += IsLeapYear(year) ? 366 : 365;
+bool SplitRecordTime(uint32_t timeStamp, RecordDate& date, RecordTime& time) {
+    if (timeStamp > static_cast<uint32_t>(INT32_MAX)) {
+        date = RecordDate{1, 1, 80};
+        time = RecordTime{0, 0, 0, 0};
+        return false;
     }
-    const auto& ends = IsLeapYear(year) ? kLeapMonthEnds : kMonthEnds;
-    int32_t month = 0;
-    while (month < 11 && dayOfYear > ends[month]) ++month;
-
-    fields.year = year - 1900;
-    fields.month = month;
-    fields.day = dayOfYear - (month ? ends[month - 1] + 1 : 0) + 1;
-    fields.dayOfYear = dayOfYear;
-    fields.hours = rest / 3600;
-    rest %= 3600;
-    fields.minutes = rest / 60;
-    fields.seconds = rest % 60;
-    fields.weekday = (365 * (year - 1970) + LeapDaysBefore(year) + dayOfYear + 4) % 7;
-    fields.daylight = 0;
+    const uint32_t seconds = timeStamp % kSecondsPerDay;
+    time.hours = static_cast<uint8_t>(seconds / 3600);
+    time.minutes = static_cast<uint8_t>(seconds % 3600 / 60);
+    time.seconds = static_cast<uint8_t>(seconds % 60);
+    time.reserved = 0;
+    // Entries come in the order of their times: most share the day of the one before.
+    static uint32_t lastDays = UINT32_MAX;
+    static RecordDate lastDate{};
+    const uint32_t days = timeStamp / kSecondsPerDay;
+    if (days != lastDays) {
+        LogTimeFields fields;
+        SplitTime(timeStamp - seconds, fields);
+        lastDate.day = static_cast<uint8_t>(fields.day);
+        lastDate.month = static_cast<uint8_t>(fields.month + 1);
+        lastDate.year = static_cast<uint16_t>(fields.year % 100);
+        lastDays = days;
+    }
+    date = lastDate;
     return true;
 }
 

@@ -35,6 +35,7 @@ void FILEPROC(WinHandle owner) {
     }
     const PointerKind stored = CurrentPointer();
     SetPointer(POINTER_WAIT);
-    if (uint16_t result = WriteListingOfKind(lastFileName.c_str()); result != 0) ShowWriteErrorBox(result);
+    if (uint16_t result = kindRoutines->writeListing(ViewStore(), lastFileName.c_str()); result != 0)
+        ShowWriteErrorBox(result);
     SetPointer(stored);
 }

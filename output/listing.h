@@ -39,8 +39,5 @@ bool IsSpoolerPort(const std::string& name, std::string& queue);
 // Starts the spooler's print command for `queue`; 0 and the sink, or an error code.
 uint16_t OpenSpoolerSink(const std::string& queue, std::unique_ptr<ListingSink>& sink);
 
-// The writer of the program's log kind: audit in trailview, error in faultview.
-uint16_t WriteListingOfKind(const char* fileName);
-
 // The box for a failed listing: text 231 with the code and the code's text.
 void ShowWriteErrorBox(uint16_t code);

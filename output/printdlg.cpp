@@ -4,20 +4,16 @@
 
 #include "output/listing.h"
 #include "output/output.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 
 namespace {
-enum : uint16_t {
-    ID_PORTNAME = 10054,
-    ID_OK = 10055,
-};
 constexpr uint16_t kPortNameLimit = 300;
 constexpr uint16_t kPortRequiredTextId = 244;
 constexpr uint16_t kPortRequiredTitleId = 245;
 constexpr uint16_t kPortRequiredHelpId = 126;
-constexpr uint16_t kPrintHelpPanel = 56;
 
 // The port name typed last; the next dialog starts with it.
 std::string lastPortName;
@@ -25,14 +21,14 @@ std::string lastPortName;
 void PrintListing(WinHandle dialog) {
     const PointerKind stored = CurrentPointer();
     SetPointer(POINTER_WAIT);
-    lastPortName = ControlText(dialog, ID_PORTNAME, kPortNameLimit);
+    lastPortName = ControlText(dialog, PrintControl::PortName, kPortNameLimit);
     if (lastPortName.empty()) {
         SetPointer(stored);
         ShowMessage(LoadString(kPortRequiredTextId), kPortRequiredTitleId, kPortRequiredHelpId,
                     STYLE_WARNING);
         return;
     }
-    if (uint16_t result = WriteListingOfKind(lastPortName.c_str()); result != 0) {
+    if (uint16_t result = kindRoutines->writeListing(ViewStore(), lastPortName.c_str()); result != 0) {
         SetPointer(stored);
         ShowWriteErrorBox(result);
         return;
@@ -45,12 +41,12 @@ void PrintListing(WinHandle dialog) {
 MsgResult PRINTPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {
     switch (msg) {
         case MSG_INITDIALOG:
-            SetControlText(dialog, ID_PORTNAME, lastPortName);
-            SetTextLimit(dialog, ID_PORTNAME, kPortNameLimit);
+            SetControlText(dialog, PrintControl::PortName, lastPortName);
+            SetTextLimit(dialog, PrintControl::PortName, kPortNameLimit);
             CentreDialog(dialog);
             return 0;
         case MSG_COMMAND:
-            if (static_cast<uint16_t>(p1) == ID_OK) {
+            if (LowWord(p1) == PrintControl::Ok) {
                 PrintListing(dialog);
             } else {
                 DismissDialog(dialog, 0);
@@ -60,7 +56,7 @@ MsgResult PRINTPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {
             DismissDialog(dialog, 0);
             return 0;
         case MSG_HELP:
-            ShowHelpPanel(kPrintHelpPanel);
+            ShowHelpPanel(HelpPanel::Print);
             return 0;
         default:
             return DefaultDialogProc(dialog, msg, p1, p2);

@@ -2,26 +2,27 @@
 // both are identical and use plain keys without shift state.
 #include <iterator>
 
+#include "resources/ids.h"
 #include "resources/resources.h"
 
 namespace {
 
 constexpr AcceleratorTemplate kKeys[] = {
-    {KEY_F1, 16},   // extended help
-    {KEY_ESC, 21},  // no action
-    {KEY_F3, 20},   // exit
-    {KEY_F5, 10},   // refresh
+    {KEY_F1, CommandId::ExtendedHelp},
+    {KEY_ESC, CommandId::NoAction},
+    {KEY_F3, CommandId::Exit},
+    {KEY_F5, CommandId::Refresh},
 };
-constexpr AcceleratorTable kErrorAccelerators = {1, kKeys, std::size(kKeys)};
-constexpr AcceleratorTable kAuditAccelerators = {3, kKeys, std::size(kKeys)};
+constexpr AcceleratorTable kErrorAccelerators = {ResourceId::Faultview, kKeys, std::size(kKeys)};
+constexpr AcceleratorTable kAuditAccelerators = {ResourceId::Trailview, kKeys, std::size(kKeys)};
 
 }  // namespace
 
 const AcceleratorTable* FindAcceleratorTable(uint16_t id) {
     switch (id) {
-        case 1:
+        case ResourceId::Faultview:
             return &kErrorAccelerators;
-        case 3:
+        case ResourceId::Trailview:
             return &kAuditAccelerators;
         default:
             return nullptr;

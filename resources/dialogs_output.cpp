@@ -2,18 +2,19 @@
 #include <iterator>
 
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 
 namespace {
 
 constexpr ControlTemplate kPrintControls[] = {
-    {10053, CTL_STATIC, "Anschlußnamen angeben", 0, 0, 0, 0},
-    {10054, CTL_ENTRY, "", 0, 1, 300, 0},
-    {10055, CTL_PUSHBUTTON, "~OK", CS_DEFAULT, 2, 0, 0},
-    {10056, CTL_PUSHBUTTON, "~Abbruch", 0, 2, 0, 0},
-    {10057, CTL_HELPBUTTON, "~Hilfe", 0, 2, 0, 0},
+    {PrintControl::PortNameLabel, CTL_STATIC, "Anschlußnamen angeben", 0, 0, 0, 0},
+    {PrintControl::PortName, CTL_ENTRY, "", 0, 1, 300, 0},
+    {PrintControl::Ok, CTL_PUSHBUTTON, "~OK", CS_DEFAULT, 2, 0, 0},
+    {PrintControl::Cancel, CTL_PUSHBUTTON, "~Abbruch", 0, 2, 0, 0},
+    {PrintControl::Help, CTL_HELPBUTTON, "~Hilfe", 0, 2, 0, 0},
 };
 
 }  // namespace
 
-const DialogTemplate kPrintDialog = {10051, "Datei drucken", kPrintControls, std::size(kPrintControls),
-                                     nullptr};
+const DialogTemplate kPrintDialog = {DialogId::Print, "Datei drucken", kPrintControls,
+                                     std::size(kPrintControls), nullptr};

@@ -4,36 +4,39 @@
 
 #include "resources/dialogs.h"
 #include "resources/icons.h"
+#include "resources/ids.h"
 
 namespace {
 
 // Progress: a fixed line and the status line that the dialog rewrites.
 constexpr ControlTemplate kProgressControls[] = {
-    {10142, CTL_STATIC, "Bitte warten.", CS_CENTER, 0, 0, 0},
-    {10143, CTL_STATIC, "", CS_CENTER, 1, 0, 0},
+    {ProgressControl::Please, CTL_STATIC, "Bitte warten.", CS_CENTER, 0, 0, 0},
+    {ProgressControl::StatusLine, CTL_STATIC, "", CS_CENTER, 1, 0, 0},
 };
 
 // About: every control has id 10092; the button dismisses the dialog.
 constexpr ControlTemplate kFaultviewAboutControls[] = {
-    {10092, CTL_ICON, nullptr, 0, 0, 0, 0},
-    {10092, CTL_STATIC, "CVFAULT", CS_CENTER, 0, 0, 0},
-    {10092, CTL_STATIC, "Corvid Fehlerprotokolldienstprogramm", CS_CENTER, 1, 0, 0},
-    {10092, CTL_STATIC, "Version 5.0", CS_CENTER, 2, 0, 0},
-    {10092, CTL_PUSHBUTTON, "~OK", CS_DEFAULT, 3, 0, 0},
+    {AboutControl::Any, CTL_ICON, nullptr, 0, 0, 0, 0},
+    {AboutControl::Any, CTL_STATIC, "CVFAULT", CS_CENTER, 0, 0, 0},
+    {AboutControl::Any, CTL_STATIC, "Corvid Fehlerprotokolldienstprogramm", CS_CENTER, 1, 0, 0},
+    {AboutControl::Any, CTL_STATIC, "Version 5.0", CS_CENTER, 2, 0, 0},
+    {AboutControl::Any, CTL_PUSHBUTTON, "~OK", CS_DEFAULT, 3, 0, 0},
 };
 constexpr ControlTemplate kTrailviewAboutControls[] = {
-    {10092, CTL_ICON, nullptr, 0, 0, 0, 0},
-    {10092, CTL_STATIC, "CVTRAIL", CS_CENTER, 0, 0, 0},
-    {10092, CTL_STATIC, "Corvid Prüfprotokolldienstprogramm", CS_CENTER, 1, 0, 0},
-    {10092, CTL_STATIC, "Version 5.0", CS_CENTER, 2, 0, 0},
-    {10092, CTL_PUSHBUTTON, "~OK", CS_DEFAULT, 3, 0, 0},
+    {AboutControl::Any, CTL_ICON, nullptr, 0, 0, 0, 0},
+    {AboutControl::Any, CTL_STATIC, "CVTRAIL", CS_CENTER, 0, 0, 0},
+    {AboutControl::Any, CTL_STATIC, "Corvid Prüfprotokolldienstprogramm", CS_CENTER, 1, 0, 0},
+    {AboutControl::Any, CTL_STATIC, "Version 5.0", CS_CENTER, 2, 0, 0},
+    {AboutControl::Any, CTL_PUSHBUTTON, "~OK", CS_DEFAULT, 3, 0, 0},
 };
 
 }  // namespace
 
-const DialogTemplate kProgressDialog = {10140, "Datei wird gelesen", kProgressControls,
+const DialogTemplate kProgressDialog = {DialogId::Progress, "Datei wird gelesen", kProgressControls,
                                         std::size(kProgressControls), nullptr};
-const DialogTemplate kFaultviewAboutDialog = {10090, "Produktinformation", kFaultviewAboutControls,
-                                              std::size(kFaultviewAboutControls), kFaultviewIconXpm};
-const DialogTemplate kTrailviewAboutDialog = {10091, "Produktinformationen", kTrailviewAboutControls,
-                                              std::size(kTrailviewAboutControls), kTrailviewIconXpm};
+const DialogTemplate kFaultviewAboutDialog = {DialogId::FaultviewAbout, "Produktinformation",
+                                              kFaultviewAboutControls, std::size(kFaultviewAboutControls),
+                                              kFaultviewIconXpm};
+const DialogTemplate kTrailviewAboutDialog = {DialogId::TrailviewAbout, "Produktinformationen",
+                                              kTrailviewAboutControls, std::size(kTrailviewAboutControls),
+                                              kTrailviewIconXpm};

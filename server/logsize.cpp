@@ -3,6 +3,7 @@
 // error log size of a station in faultview.
 #include <string>
 
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "services/netapi.h"
@@ -11,58 +12,27 @@
 
 namespace {
 
-enum : uint16_t { ID_LOGSIZE = 10045, ID_OK = 10046 };
 constexpr uint16_t kSizeFieldLimit = 5;
 constexpr uint16_t kRangeTitleId = 247;  // "Größe nicht im gültigen Bereich"
 
-// What differs between the two programs.
-struct LogSizeKind {
-    uint32_t minimum, maximum;
-    uint16_t rangeTextId, rangeHelpId, helpPanel;
-};
-constexpr LogSizeKind kAuditLogSize{1, 65535, 366, 131, 55};
-constexpr LogSizeKind kErrorLogSize{2, 32767, 290, 127, 54};
-
-const LogSizeKind& CurrentKind() { return LogKind == LOGKIND_AUDIT ? kAuditLogSize : kErrorLogSize; }
+const LogSizeRules& Rules() { return *kindRoutines->logSize; }
 
 // The station whose setting is read and written: empty for the local station.
 std::string sizeTarget;
-
-// Reads the maximum log size from sizeTarget: the audit log size from the
-// server information at level 2 (134 bytes; 234 counts as success), the error
-// log size from the workstation information at level 0 (511 bytes; 0 only).
-NetResult ReadLogSize(uint16_t& size) {
-    if (LogKind == LOGKIND_AUDIT) {
-        ServerInfo info;
-        const NetResult result = NetServerGetInfo(sizeTarget.c_str(), 2, 134, info);
-        size = info.maxAuditLogKB;
-        return result == ResultCode::MoreData ? NetResult{ResultCode::Ok} : result;
-    }
-    WorkstationInfo info;
-    const NetResult result = NetWorkstationGetInfo(sizeTarget.c_str(), 0, 511, info);
-    size = info.maxErrorLogKB;
-    return result;
-}
-
-NetResult WriteLogSize(uint16_t size) {
-    if (LogKind == LOGKIND_AUDIT)
-        return NetServerSetInfo(sizeTarget.c_str(), 2, SERVER_SETTING_MAXAUDITLOG, size);
-    return NetWorkstationSetInfo(sizeTarget.c_str(), 0, WKSTA_SETTING_MAXERRORLOG, size);
-}
 
 void StartLogSizeDialog(WinHandle dialog) {
     const PointerKind saved = CurrentPointer();
     SetPointer(POINTER_WAIT);
     sizeTarget = CopyBounded(ServiceTargetName(), kServerNameMax);
     uint16_t size = 0;
-    if (const NetResult result = ReadLogSize(size); result != ResultCode::Ok) {
+    if (const NetResult result = Rules().read(sizeTarget.c_str(), size); result != ResultCode::Ok) {
         ShowErrorCode(result);
         SetPointer(saved);
         DismissDialog(dialog, 0);
         return;
     }
-    SetControlText(dialog, ID_LOGSIZE, std::to_string(size));
-    SetTextLimit(dialog, ID_LOGSIZE, kSizeFieldLimit);
+    SetControlText(dialog, LogSizeControl::Size, std::to_string(size));
+    SetTextLimit(dialog, LogSizeControl::Size, kSizeFieldLimit);
     CentreDialog(dialog);
     SetPointer(saved);
 }
@@ -70,20 +40,48 @@ void StartLogSizeDialog(WinHandle dialog) {
 void ChangeLogSize(WinHandle dialog) {
     const PointerKind remembered = CurrentPointer();
     SetPointer(POINTER_WAIT);
-    const LogSizeKind& kind = CurrentKind();
-    const auto size = static_cast<uint32_t>(DecimalTextValue(ControlText(dialog, ID_LOGSIZE)));
+    const LogSizeRules& kind = Rules();
+    const auto size = static_cast<uint32_t>(DecimalTextValue(ControlText(dialog, LogSizeControl::Size)));
     if (size < kind.minimum || size > kind.maximum) {
         ShowMessage(LoadString(kind.rangeTextId), kRangeTitleId, kind.rangeHelpId, STYLE_WARNING);
         SetPointer(remembered);
         return;
     }
-    const NetResult result = WriteLogSize(static_cast<uint16_t>(size));
+    const NetResult result = Rules().write(sizeTarget.c_str(), static_cast<uint16_t>(size));
     SetPointer(remembered);
     if (result != ResultCode::Ok) ShowErrorCode(result);
     DismissDialog(dialog, 1);
 }
 
+// The audit log size of a server: server information at level 2 (134 bytes;
+// 234 counts as success).
+uint16_t ReadAuditLogSize(const char* target, uint16_t& size) {
+    ServerInfo info;
+    const NetResult result = NetServerGetInfo(target, 2, 134, info);
+    size = info.maxAuditLogKB;
+    return result == ResultCode::MoreData ? NetResult{ResultCode::Ok} : result;
+}
+uint16_t WriteAuditLogSize(const char* target, uint16_t size) {
+    return NetServerSetInfo(target, 2, SERVER_SETTING_MAXAUDITLOG, size);
+}
+
+// The error log size of a station: workstation information at level 0 (511
+// bytes; 0 only).
+uint16_t ReadErrorLogSize(const char* target, uint16_t& size) {
+    WorkstationInfo info;
+    const NetResult result = NetWorkstationGetInfo(target, 0, 511, info);
+    size = info.maxErrorLogKB;
+    return result;
+}
+uint16_t WriteErrorLogSize(const char* target, uint16_t size) {
+    return NetWorkstationSetInfo(target, 0, WKSTA_SETTING_MAXERRORLOG, size);
+}
 }  // namespace
+
+const LogSizeRules kAuditLogSize{
+    1, 65535, 366, 131, HelpPanel::AuditLogSize, ReadAuditLogSize, WriteAuditLogSize};
+const LogSizeRules kErrorLogSize{
+    2, 32767, 290, 127, HelpPanel::ErrorLogSize, ReadErrorLogSize, WriteErrorLogSize};
 
 int32_t DecimalTextValue(const std::string& text) {
     size_t i = 0;
@@ -108,7 +106,7 @@ MsgResult LOGSIZEPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
             StartLogSizeDialog(dialog);
             return 0;
         case MSG_COMMAND:
-            if (static_cast<uint16_t>(p1) == ID_OK) {
+            if (LowWord(p1) == LogSizeControl::Ok) {
                 ChangeLogSize(dialog);
             } else {
                 DismissDialog(dialog, 0);  // Cancel and every other command
@@ -118,7 +116,7 @@ MsgResult LOGSIZEPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
             DismissDialog(dialog, 0);
             return 0;
         case MSG_HELP:
-            ShowHelpPanel(CurrentKind().helpPanel);
+            ShowHelpPanel(Rules().helpPanel);
             return 0;
         default:
             return DefaultDialogProc(dialog, msg, p1, p2);

@@ -2,22 +2,12 @@
 // checks, the user's privilege and the selected server.
 #include <algorithm>
 
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "services/netapi.h"
 #include "shell/shell.h"
 #include "shell/state.h"
-
-std::string localComputerName;
-std::string userName;
-std::string productRoot;
-bool requesterStarted = false;
-bool localServerStarted = false;
-bool localAdministrator = false;
-std::string selectedServer;
-std::string requestedServer;
-std::string titlePattern;
-uint32_t taskListEntry = 0;
 
 namespace {
 constexpr size_t kWorkstationInfo0Size = 511;
@@ -137,7 +127,7 @@ uint16_t CheckServerName(std::string& target, const std::string& name) {
     ServerInfo info;
     if (NetServerGetInfo(normalized.c_str(), 0, kServerInfo0Size, info) == ResultCode::Ok) return 0;
     // A workstation without a server service still keeps an error log.
-    if (LogKind == LOGKIND_ERROR && normalized == localComputerName) return 0;
+    if (!kindRoutines->serversOnly && normalized == localComputerName) return 0;
     return ResultCode::NotAServer;
 }
 
@@ -167,11 +157,6 @@ int SwitchToServer(const std::string& name) {
     }
 }
 
-std::string ServiceTargetName() {
-    if (selectedServer == localComputerName) return {};
-    return selectedServer;
-}
-
 bool PrepareServerAtStart(int argumentCount, const char* firstArgument) {
     const LogKindRoutines& kind = *kindRoutines;
     requestedServer.clear();
@@ -190,12 +175,12 @@ bool PrepareServerAtStart(int argumentCount, const char* firstArgument) {
 
     PrepareLocalStation();
 
-    if (LogKind == LOGKIND_AUDIT) {
+    if (kind.serversOnly) {
         if (requestedServer.empty()) {
             SelectLocalStation();
             if (!localServerStarted) {
                 ShowErrorCode(ResultCode::NotAServer);
-                PostMsg(mainWindow, MSG_COMMAND, 12, CommandSource::Other);
+                PostMsg(mainWindow, MSG_COMMAND, CommandId::SelectServer, CommandSource::Other);
                 return true;
             }
             if (!localAdministrator) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "services/netapi.h"
@@ -15,18 +16,10 @@
 
 namespace {
 
-enum : uint16_t {
-    ID_SERVERNAME = 10074,
-    ID_NAMEHEADING = 10075,
-    ID_COMMENTHEADING = 10076,
-    ID_SERVERLIST = 10077,
-    ID_OK = 10078,  // Cancel (10079) and every other command close the dialog
-};
 constexpr intptr_t kLocalRowHandle = -1;
 constexpr size_t kLocalLabelMax = 29;
 constexpr size_t kLocalDescriptionMax = 255;
 constexpr uint16_t kServerListLevel = 1;
-constexpr uint16_t kServerHelpPanel = 58;
 // Texts: "--Hier--", "(Lokale Datenstation %s)", and the boxes (text, title, help id).
 constexpr uint16_t kLocalLabelId = 203;
 constexpr uint16_t kLocalDescriptionId = 204;
@@ -78,13 +71,13 @@ const ServerListEntry* EntryOf(intptr_t handle) {
 }
 
 void CopySelection(WinHandle dialog) {
-    const int32_t row = ListSelection(dialog, ID_SERVERLIST);
+    const int32_t row = ListSelection(dialog, ServerSelectControl::ServerList);
     if (row < 0) return;
-    const intptr_t handle = ListItemHandle(dialog, ID_SERVERLIST, row);
+    const intptr_t handle = ListItemHandle(dialog, ServerSelectControl::ServerList, row);
     if (handle == kLocalRowHandle) {
-        SetControlText(dialog, ID_SERVERNAME, BareName(localComputerName));
+        SetControlText(dialog, ServerSelectControl::ServerName, BareName(localComputerName));
     } else if (const ServerListEntry* entry = EntryOf(handle)) {
-        SetControlText(dialog, ID_SERVERNAME, entry->name);
+        SetControlText(dialog, ServerSelectControl::ServerName, entry->name);
     }
 }
 
@@ -96,7 +89,7 @@ void CloseServerDialog(WinHandle dialog) {
 // Checks the typed name and switches to it; the dialog closes when the server
 // is switched to, or is the one already shown.
 void ApplyServer(WinHandle dialog) {
-    const std::string typed = ControlText(dialog, ID_SERVERNAME, kServerNameMax);
+    const std::string typed = ControlText(dialog, ServerSelectControl::ServerName, kServerNameMax);
     if (CheckServerName(requestedServer, typed) != 0) {
         ShowMessage(FormatWithText(kBadNameTextId, typed, kTextBufferSize - 1), kBadNameTitleId,
                     kBadNameHelpId, STYLE_WARNING);
@@ -109,7 +102,7 @@ void ApplyServer(WinHandle dialog) {
             SelectLocalStation();  // the local station needs no privilege check
         } else if (SwitchToServer(requestedServer) == 0) {
             requestedServer.clear();
-            SetControlText(dialog, ID_SERVERNAME, BareName(selectedServer));
+            SetControlText(dialog, ServerSelectControl::ServerName, BareName(selectedServer));
             SetPointer(POINTER_ARROW);
             return;
         }
@@ -123,18 +116,19 @@ void ApplyServer(WinHandle dialog) {
 void StartServerDialog(WinHandle dialog) {
     SetPointer(POINTER_WAIT);
     enterPending = false;
-    if (lineHeight > 0) ListSetItemHeight(dialog, ID_SERVERLIST, lineHeight);
+    if (lineHeight > 0) ListSetItemHeight(dialog, ServerSelectControl::ServerList, lineHeight);
     if (!FillServerList(dialog)) {
         CloseServerDialog(dialog);
         SetPointer(POINTER_ARROW);  // no wait pointer is left behind
         return;
     }
-    SetTextLimit(dialog, ID_SERVERNAME, kServerNameMax);
-    ListSelect(dialog, ID_SERVERLIST, 0);  // its notification fills the entry field
+    SetTextLimit(dialog, ServerSelectControl::ServerName, kServerNameMax);
+    ListSelect(dialog, ServerSelectControl::ServerList, 0);  // its notification fills the entry field
     CentreDialog(dialog);
-    const int32_t listX = ChildRect(dialog, ID_SERVERLIST).x;
-    nameColumnOffset = static_cast<int16_t>(ChildRect(dialog, ID_NAMEHEADING).x - listX);
-    commentColumnOffset = static_cast<int16_t>(ChildRect(dialog, ID_COMMENTHEADING).x - listX);
+    const int32_t listX = ChildRect(dialog, ServerSelectControl::ServerList).x;
+    nameColumnOffset = static_cast<int16_t>(ChildRect(dialog, ServerSelectControl::NameHeading).x - listX);
+    commentColumnOffset =
+        static_cast<int16_t>(ChildRect(dialog, ServerSelectControl::CommentHeading).x - listX);
     SetPointer(POINTER_ARROW);
 }
 
@@ -144,7 +138,7 @@ bool FillServerList(WinHandle dialog) {
     const PointerKind saved = CurrentPointer();
     SetPointer(POINTER_WAIT);
     ReleaseServerBuffer();
-    ListClear(dialog, ID_SERVERLIST);
+    ListClear(dialog, ServerSelectControl::ServerList);
 
     std::vector<ServerListEntry> entries;
     uint16_t returned = 0;
@@ -173,14 +167,14 @@ bool FillServerList(WinHandle dialog) {
     serverCount = returned;
     if (serverBuffer.size() > serverCount) serverBuffer.resize(serverCount);
     for (uint16_t i = 0; i < serverBuffer.size(); ++i) {
-        ListInsert(dialog, ID_SERVERLIST, i, serverBuffer[i].name, i);
+        ListInsert(dialog, ServerSelectControl::ServerList, i, serverBuffer[i].name, i);
     }
     if (localLabel.empty()) {
         localLabel = CopyBounded(LoadString(kLocalLabelId), kLocalLabelMax);
         localDescription = FormatWithText(kLocalDescriptionId, localComputerName, kLocalDescriptionMax);
     }
-    if (localServerStarted || LogKind == LOGKIND_ERROR) {
-        ListInsert(dialog, ID_SERVERLIST, 0, localLabel, kLocalRowHandle);
+    if (localServerStarted || !kindRoutines->serversOnly) {
+        ListInsert(dialog, ServerSelectControl::ServerList, 0, localLabel, kLocalRowHandle);
     }
     SetPointer(saved);
     return true;
@@ -220,8 +214,8 @@ MsgResult SERVDLGPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
         case MSG_DRAWITEM:
             return DrawServerItem(*reinterpret_cast<const DrawItemRequest*>(p2));
         case MSG_CONTROL:
-            if ((p1 & 0xFFFF) == ID_SERVERLIST) {
-                const uint16_t notification = static_cast<uint16_t>(p1 >> 16);
+            if (LowWord(p1) == ServerSelectControl::ServerList) {
+                const uint16_t notification = HighWord(p1);
                 if (notification == NOTIFY_LIST_SELECT) {
                     SendMsg(dialog, UM_COPYSELECTION);
                 } else if (notification == NOTIFY_LIST_ENTER) {
@@ -238,8 +232,8 @@ MsgResult SERVDLGPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
             ApplyServer(dialog);
             return 0;
         case MSG_COMMAND:
-            if (static_cast<uint16_t>(p1) == ID_OK) {
-                if (ControlText(dialog, ID_SERVERNAME, kServerNameMax).empty())
+            if (LowWord(p1) == ServerSelectControl::Ok) {
+                if (ControlText(dialog, ServerSelectControl::ServerName, kServerNameMax).empty())
                     SendMsg(dialog, UM_COPYSELECTION);
                 if (enterPending) {
                     enterPending = false;
@@ -254,7 +248,7 @@ MsgResult SERVDLGPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) 
             CloseServerDialog(dialog);
             return 0;
         case MSG_HELP:
-            ShowHelpPanel(kServerHelpPanel);
+            ShowHelpPanel(HelpPanel::ServerSelect);
             return 0;
         case MSG_DESTROY:
             ReleaseServerBuffer();

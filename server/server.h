@@ -7,21 +7,8 @@
 #include <string>
 
 #include "platform/window/window.h"
-
-constexpr size_t kServerNameMax = 17;  // two backslashes and at most 15 characters
-constexpr size_t kUserNameMax = 35;
-constexpr size_t kTitlePatternMax = 58;
-
-extern std::string localComputerName;
-extern std::string userName;
-extern std::string productRoot;
-extern bool requesterStarted;
-extern bool localServerStarted;
-extern bool localAdministrator;
-extern std::string selectedServer;
-extern std::string requestedServer;
-extern std::string titlePattern;
-extern uint32_t taskListEntry;
+#include "shell/state.h"
+#include "shell/station.h"
 
 enum ServerPrivilege { PRIVILEGE_ACCEPTED, PRIVILEGE_REFUSED, PRIVILEGE_USER_NOT_FOUND };
 
@@ -36,13 +23,14 @@ int SwitchToServer(const std::string& name);
 void ShowServerInTitle(const std::string& text);
 // Returns false when the program must end at once (ExitEarly).
 bool PrepareServerAtStart(int argumentCount, const char* firstArgument);
-// The name the reader threads and the log size dialog pass to the service:
-// "" when selectedServer equals localComputerName byte for byte.
-std::string ServiceTargetName();
 
 // Dialog procedures of this subsystem.
 MsgResult SERVDLGPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2);
 MsgResult LOGSIZEPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2);
+// The log size of each program for its kind table: the audit log size of a
+// server (1-65535 KB) and the error log size of a station (2-32767 KB).
+extern const LogSizeRules kAuditLogSize;
+extern const LogSizeRules kErrorLogSize;
 
 // Server selection dialog: fills list 10077 with the servers of the domain and
 // the local-station row; false when the list cannot be filled (box shown).

@@ -2,7 +2,10 @@
 // network service.
 #include "services/netapi.h"
 
+#include "platform/netservice/domainwriter.h"
 #include "platform/netservice/netservice.h"
+
+bool EnsureDefaultDomain() { return EnsureDemoDomain(); }
 
 NetResult NetWorkstationGetInfo(const char* target, uint16_t level, size_t bufferSize,
                                 WorkstationInfo& info) {

@@ -39,6 +39,10 @@ enum : NetResult {
 };
 }  // namespace ResultCode
 
+// Creates the demo domain when no requester configuration exists: the
+// start-up's first step. False when it cannot.
+bool EnsureDefaultDomain();
+
 // Workstation information, level 0 and level 10 (level 10 fills the names only).
 struct WorkstationInfo {
     std::string productRoot;    // level 0

@@ -3,13 +3,12 @@
 #include <array>
 #include <cstdio>
 
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 
 namespace {
-constexpr uint16_t kProgressDialogId = 10140;
-constexpr uint16_t kStatusLineId = 10143;
 constexpr size_t kStatusTextSize = 256;  // 255 characters and the zero
 
 using StatusText = std::array<char, kStatusTextSize>;
@@ -26,7 +25,7 @@ void ShowCount(WinHandle dialog) {
     // The whole count of the pass, also beyond 65535.
     std::snprintf(text.data(), text.size(), countPattern.data(),
                   static_cast<unsigned>(readState.progressCount));
-    SetControlText(dialog, kStatusLineId, text.data());
+    SetControlText(dialog, ProgressControl::StatusLine, text.data());
 }
 }  // namespace
 
@@ -43,7 +42,7 @@ MsgResult TIMERDLGPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2)
             LoadString(241, countPattern.data(), countPattern.size());
             LoadString(239, readingText.data(), readingText.size());
             LoadString(240, sortingText.data(), sortingText.size());
-            SetControlText(dialog, kStatusLineId, readingText.data());
+            SetControlText(dialog, ProgressControl::StatusLine, readingText.data());
             CentreDialog(dialog);
             SetFocusWindow(dialog);
             return 1;
@@ -51,10 +50,10 @@ MsgResult TIMERDLGPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2)
             ShowCount(dialog);
             return 0;
         case UM_SHOWREADING:
-            SetControlText(dialog, kStatusLineId, readingText.data());
+            SetControlText(dialog, ProgressControl::StatusLine, readingText.data());
             return 0;
         case UM_SHOWSORTING:
-            SetControlText(dialog, kStatusLineId, sortingText.data());
+            SetControlText(dialog, ProgressControl::StatusLine, sortingText.data());
             return 0;
         case MSG_COMMAND:
             // The cancel key must not end the dialog while the pass runs.
@@ -77,7 +76,7 @@ MsgResult SortWaitDialog(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p
             DisableSystemClose(dialog);
             StatusText text{};
             LoadString(240, text.data(), text.size());
-            SetControlText(dialog, kStatusLineId, text.data());
+            SetControlText(dialog, ProgressControl::StatusLine, text.data());
             CentreDialog(dialog);
             // The sort starts once the dialog is up.
             PostMsg(dialog, UM_SHOWSORTING);
@@ -101,6 +100,6 @@ MsgResult SortWaitDialog(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p
 }
 
 void RunSortWaitDialog(WinHandle owner) {
-    if (const DialogTemplate* dialog = FindDialogTemplate(kProgressDialogId))
+    if (const DialogTemplate* dialog = FindDialogTemplate(DialogId::Progress))
         RunDialog(owner, *dialog, SortWaitDialog);
 }

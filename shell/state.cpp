@@ -2,7 +2,6 @@
 
 #include "platform/window/recordview.h"
 
-int32_t LogKind = 0;
 const LogKindRoutines* kindRoutines = nullptr;
 ReadState readState;
 std::array<char, kTextBufferSize> textBuffer{};
@@ -15,7 +14,6 @@ WinHandle recordView = nullptr;
 WinHandle menuBar = nullptr;
 WinHandle progressDialog = nullptr;
 int32_t lineHeight = 0;
-RecordViewSettings viewSettings;
 
 RecordStore* detachedStore = nullptr;
 

@@ -13,8 +13,6 @@
 #include "platform/window/window.h"
 #include "services/netapi.h"
 
-enum : int32_t { LOGKIND_ERROR = 1, LOGKIND_AUDIT = 2 };
-
 // Private window messages and reader operation codes.
 enum : uint32_t {
     UM_READLOG = 4101,
@@ -29,6 +27,14 @@ enum : uint32_t {
     UM_SHOWSORTING = 4111
 };
 enum : uint16_t { OP_READ = 4097, OP_CLEAR = 4099, OP_READNEXT = 4107 };
+
+// The first parameter of UM_READDONE: the operation and its result.
+struct ReadDone {
+    uint16_t operation = 0;
+    uint16_t result = 0;
+};
+constexpr MsgParam PackReadDone(ReadDone done) { return MakeParam(done.operation, done.result); }
+constexpr ReadDone UnpackReadDone(MsgParam param) { return ReadDone{LowWord(param), HighWord(param)}; }
 
 constexpr size_t kReadBufferSize = 32768;
 constexpr uint16_t kRequestSize = 32668;
@@ -56,19 +62,52 @@ struct ReaderStartBlock {
     uint16_t operation = 0;
 };
 
-// The routines and constants of the program's log kind (set by apps/).
+// One block of log bytes as the reader thread left it, for a block decoder.
+struct LogBlock {
+    const uint8_t* bytes = nullptr;  // null when the pass has no buffer
+    uint32_t size = 0;               // bytes read
+    bool first = false;              // the first block of a pass
+    // Told after each decoded entry (false) and after the block (true); the
+    // shell counts the entries and shows the count. May be null.
+    void (*progress)(bool blockDone) = nullptr;
+};
+// What a block decoder made: 0, 8 when memory runs out, or 2379 when it
+// stopped at a damaged entry (the entries before it are in the store); and
+// how many whole entries the block holds up to there.
+struct BlockDecoded {
+    uint16_t result = 0;
+    uint32_t entries = 0;
+};
+using BlockDecoder = BlockDecoded (*)(RecordStore& store, const LogBlock& block);
+
+// The maximum log size a program shows and changes, and its bounds.
+struct LogSizeRules {
+    uint32_t minimum = 0, maximum = 0;
+    uint16_t rangeTextId = 0, rangeHelpId = 0, helpPanel = 0;
+    // Reads or writes the size on `target` ("" for this station); a result code.
+    uint16_t (*read)(const char* target, uint16_t& size) = nullptr;
+    uint16_t (*write)(const char* target, uint16_t size) = nullptr;
+};
+
+// The routines and constants of the program's log kind (set by apps/): every
+// difference between the two programs is here.
 struct LogKindRoutines {
-    int32_t logKind = 0;
     uint8_t defaultSortMode = 0;
     RecordComparator (*comparatorForSortMode)(uint8_t sortMode) = nullptr;  // unknown -> default
-    ThreadEntry readThread = nullptr;     // AuditReadThread / ErrorReadThread
-    uint16_t (*decodeBlock)() = nullptr;  // decodes readState.readBuffer into the view
-    uint16_t (*setColumns)(bool hasEntries) = nullptr;
-    uint16_t (*writeListing)(const char* fileName) = nullptr;
+    ThreadEntry readThread = nullptr;  // AuditReadThread / ErrorReadThread
+    BlockDecoder decodeBlock = nullptr;
+    // Allocates and inserts `count` records and defines the columns in front
+    // of any existing ones (normal form when `hasEntries`, else the empty form
+    // with a blank first record); 0, or 8 when memory runs out.
+    uint16_t (*setColumns)(RecordStore& store, uint32_t count, bool hasEntries) = nullptr;
+    int32_t splitLastColumn = -1;  // last column of the left pane in the normal form
+    // Writes the listing of the records of `store` (null: none) to `fileName`.
+    uint16_t (*writeListing)(RecordStore* store, const char* fileName) = nullptr;
     WindowProc detailsProc = nullptr;
     uint16_t detailsDialogId = 0;
     WindowProc sortProc = nullptr;
     uint16_t sortDialogId = 0;
+    const LogSizeRules* logSize = nullptr;
     // Per-program constants.
     uint16_t resourceId = 0;            // menu bar, accelerators, icon, frame help id
     uint16_t titlePatternId = 0;        // 351 / 281
@@ -80,9 +119,14 @@ struct LogKindRoutines {
     const char* windowClass = "";       // "cvtrailwin" / "cvfaultwin"
     const char* settingsFileName = "";  // "\\NWSPROG\\CVTRAIL.INI" / "\\NWSPROG\\CVFAULT.INI"
     bool requesterWaitLoop = false;     // trailview only
+    // Only servers keep the log (trailview): the local station must run the
+    // server service and the user be its administrator; otherwise a
+    // workstation keeps its own log and is always offered (faultview).
+    bool serversOnly = false;
+    bool waitPointerOverWindow = false;      // the wait pointer shows over the main window during a pass
+    bool focusViewAfterServerDialog = false;  // the record view takes the focus after server selection
 };
 
-extern int32_t LogKind;
 extern const LogKindRoutines* kindRoutines;
 extern ReadState readState;
 extern std::array<char, kTextBufferSize> textBuffer;
@@ -95,10 +139,6 @@ extern WinHandle recordView;
 extern WinHandle menuBar;
 extern WinHandle progressDialog;
 extern int32_t lineHeight;
-// View settings applied to the record view when a pass ends. The kind's column
-// set-up marks the last column of the left pane (splitLastColumn) in the
-// normal form; ShowEmptyLog clears it.
-extern RecordViewSettings viewSettings;
 constexpr int32_t kSplitBarPosition = 200;
 
 // The record store behind `recordView` (null before the view exists), or the

@@ -1,32 +1,33 @@
 // faultview: the log kind and per-program constants of the error log viewer.
 #include "apps/kinds.h"
 #include "errorlog/errorlog.h"
-#include "output/output.h"
-
-namespace {
-uint16_t WriteListing(const char* fileName) { return WriteErrorListing(fileName); }
-}  // namespace
+#include "resources/ids.h"
+#include "server/server.h"
 
 const LogKindRoutines kFaultviewKind{
-    .logKind = LOGKIND_ERROR,
     .defaultSortMode = 4,
     .comparatorForSortMode = ErrorComparatorFor,
     .readThread = ErrorReadThread,
     .decodeBlock = DecodeErrorBlock,
     .setColumns = SetErrorColumns,
-    .writeListing = WriteListing,
+    .splitLastColumn = kErrorSplitLastColumn,
+    .writeListing = WriteErrorListing,
     .detailsProc = ERRVIEWPROC,
-    .detailsDialogId = 10001,
+    .detailsDialogId = DialogId::ErrorDetails,
     .sortProc = ERRSORTPROC,
-    .sortDialogId = 10021,
-    .resourceId = 1,
+    .sortDialogId = DialogId::ErrorSort,
+    .logSize = &kErrorLogSize,
+    .resourceId = ResourceId::Faultview,
     .titlePatternId = 281,
     .plainTitleId = 282,
     .wrongParameterTextId = 283,
     .wrongParameterHelpId = 100,
-    .logSizeDialogId = 10041,
-    .aboutDialogId = 10090,
+    .logSizeDialogId = DialogId::ErrorLogSize,
+    .aboutDialogId = DialogId::FaultviewAbout,
     .windowClass = "cvfaultwin",
     .settingsFileName = "\\NWSPROG\\CVFAULT.INI",
     .requesterWaitLoop = false,
+    .serversOnly = false,
+    .waitPointerOverWindow = false,
+    .focusViewAfterServerDialog = true,
 };

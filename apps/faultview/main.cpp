@@ -1,6 +1,6 @@
 // faultview: the error log of a Corvid server or workstation.
 #include "apps/kinds.h"
-#include "shell/shell.h"
+#include "viewer/viewer.h"
 
 int main(int argc, char** argv) {
     kindRoutines = &kFaultviewKind;

@@ -1,32 +1,33 @@
 // trailview: the log kind and per-program constants of the audit log viewer.
 #include "apps/kinds.h"
 #include "audit/audit.h"
-#include "output/output.h"
-
-namespace {
-uint16_t WriteListing(const char* fileName) { return WriteAuditListing(fileName); }
-}  // namespace
+#include "resources/ids.h"
+#include "server/server.h"
 
 const LogKindRoutines kTrailviewKind{
-    .logKind = LOGKIND_AUDIT,
     .defaultSortMode = 13,
     .comparatorForSortMode = AuditComparatorFor,
     .readThread = AuditReadThread,
     .decodeBlock = DecodeAuditBlock,
     .setColumns = SetAuditColumns,
-    .writeListing = WriteListing,
+    .splitLastColumn = kAuditSplitLastColumn,
+    .writeListing = WriteAuditListing,
     .detailsProc = AUDVIEWPROC,
-    .detailsDialogId = 10101,
+    .detailsDialogId = DialogId::AuditDetails,
     .sortProc = AUDSORTPROC,
-    .sortDialogId = 10121,
-    .resourceId = 3,
+    .sortDialogId = DialogId::AuditSort,
+    .logSize = &kAuditLogSize,
+    .resourceId = ResourceId::Trailview,
     .titlePatternId = 351,
     .plainTitleId = 352,
     .wrongParameterTextId = 353,
     .wrongParameterHelpId = 101,
-    .logSizeDialogId = 10042,
-    .aboutDialogId = 10091,
+    .logSizeDialogId = DialogId::AuditLogSize,
+    .aboutDialogId = DialogId::TrailviewAbout,
     .windowClass = "cvtrailwin",
     .settingsFileName = "\\NWSPROG\\CVTRAIL.INI",
     .requesterWaitLoop = true,
+    .serversOnly = true,
+    .waitPointerOverWindow = true,
+    .focusViewAfterServerDialog = false,
 };

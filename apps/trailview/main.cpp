@@ -1,6 +1,6 @@
 // trailview: the audit log of a Corvid server.
 #include "apps/kinds.h"
-#include "shell/shell.h"
+#include "viewer/viewer.h"
 
 int main(int argc, char** argv) {
     kindRoutines = &kTrailviewKind;

@@ -1,5 +1,6 @@
-// The requester configuration: where it is, reading it (libinih), keeping the
-// last reading until the file changes, and the demo domain as the default.
+// The requester configuration: where it is, reading it (libinih), and
+// keeping the last reading until the file changes. Without a configuration
+// the demo domain's is read; the start-up creates it (EnsureDemoDomain).
 #include "platform/base/requester.h"
 
 #include <pwd.h>
@@ -16,7 +17,6 @@
 #include "platform/base/base.h"
 #include "platform/base/filestamp.h"
 #include "platform/base/inifile.h"
-#include "platform/netservice/domainwriter.h"
 
 namespace {
 
@@ -158,7 +158,6 @@ CachedConfig g_cache;
 std::string EffectiveConfigPath() {
     std::string path = RequesterConfigPath();
     if (!EnvironmentValue("CORVID_REQUESTER_CONF").empty() || FileExists(path)) return path;
-    EnsureDemoDomain();
     ReportProblem("no requester configuration at " + path + "; using the demo domain " + DemoDomainDirectory());
     return DemoDomainDirectory() + "/requester.conf";
 }
@@ -261,35 +260,4 @@ RequesterConfig CurrentRequesterConfig() {
     g_cache.path = path;
     g_cache.stamp = stamp;
     return g_cache.config;
-}
-
-bool EnsureDemoDomain() {
-    if (FileExists(RequesterConfigPath())) return true;
-    if (!EnvironmentValue("CORVID_REQUESTER_CONF").empty()) return false;
-    std::string demo = DemoDomainDirectory();
-    if (FileExists(demo + "/requester.conf")) return true;
-    std::string parent = DirectoryOf(demo);
-    std::error_code error;
-    std::filesystem::create_directories(parent, error);
-    if (error) {
-        ReportProblem("cannot create the demo domain: " + parent + ": " + error.message());
-        return false;
-    }
-    // Written aside and renamed into place, so that a half-written demo domain
-    // is never used, and two programs starting at once agree on one domain.
-    std::string temporary = parent + "/.demo.XXXXXX";
-    if (!mkdtemp(temporary.data())) {
-        ReportProblem("cannot create the demo domain: " + temporary + ": " + std::strerror(errno));
-        return false;
-    }
-    DomainOptions options;
-    std::string problem;
-    bool written = WriteDomain(temporary, options, problem) == 0;
-    if (written && rename(temporary.c_str(), demo.c_str()) == 0) {
-        ReportProblem("created the demo domain " + demo);
-        return true;
-    }
-    if (!written) ReportProblem("cannot create the demo domain: " + problem);
-    std::filesystem::remove_all(temporary, error);
-    return FileExists(demo + "/requester.conf");
 }

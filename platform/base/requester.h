@@ -2,8 +2,9 @@
 // computer name, the logged-on user, the product root, whether the requester
 // is started, the code page, country conventions and the drive table.
 // Found at $CORVID_REQUESTER_CONF, else $XDG_CONFIG_HOME/corvid/requester.conf
-// (~/.config/corvid/requester.conf); without one, the demo domain is created
-// under $XDG_DATA_HOME/corvid/demo (~/.local/share/corvid/demo) and used.
+// (~/.config/corvid/requester.conf); without one, the demo domain's under
+// $XDG_DATA_HOME/corvid/demo (~/.local/share/corvid/demo) is used, which the
+// start-up creates (EnsureDemoDomain, platform/netservice/domainwriter.h).
 #pragma once
 
 #include <cstdint>
@@ -32,8 +33,6 @@ struct RequesterConfig {
 RequesterConfig CurrentRequesterConfig();
 // Where the configuration is looked for (does not create anything).
 std::string RequesterConfigPath();
-// Creates the demo domain when no configuration exists; returns false when it cannot.
-bool EnsureDemoDomain();
 // The directory of the demo domain: $XDG_DATA_HOME/corvid/demo (~/.local/share/corvid/demo).
 std::string DemoDomainDirectory();
 // Computer names: 1 to 15 letters, digits or !#$%&'()-.@^_{}~, not dots alone.

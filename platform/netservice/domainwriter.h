@@ -29,3 +29,8 @@ struct DomainOptions {
 // it writes (a log that is replaced gets a new generation). Returns 0 or a
 // system error code, with `problem` describing the failure.
 uint16_t WriteDomain(const std::string& dir, const DomainOptions& options, std::string& problem);
+
+// Creates the demo domain when no requester configuration exists (and none is
+// named by CORVID_REQUESTER_CONF); false when it cannot, or when the named one
+// is missing.
+bool EnsureDemoDomain();

@@ -282,5 +282,5 @@ void BuildDialogControls(WindowObject* dialog, const DialogTemplate& dialogTempl
 
 void SendControlNotification(WindowObject* control, uint16_t code, MsgParam data) {
     if (!control || !control->parent) return;
-    SendMsg(control->parent, MSG_CONTROL, control->id | (static_cast<MsgParam>(code) << 16), data);
+    SendMsg(control->parent, MSG_CONTROL, MakeParam(control->id, code), data);
 }

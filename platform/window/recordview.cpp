@@ -366,7 +366,7 @@ void RecordViewWidget::CurrentChangedByUser(const QModelIndex& current) {
 void RecordViewWidget::NotifyEnter(const QModelIndex& index) {
     RecordHeader* record = model_->RecordAt(index.row());
     if (!record || !handle || !handle->owner) return;
-    SendMsg(handle->owner, MSG_CONTROL, handle->id | (static_cast<MsgParam>(NOTIFY_RECORD_ENTER) << 16),
+    SendMsg(handle->owner, MSG_CONTROL, MakeParam(handle->id, NOTIFY_RECORD_ENTER),
             reinterpret_cast<MsgParam>(record));
 }
 

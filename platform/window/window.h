@@ -38,6 +38,14 @@ enum : uint32_t {
     MSG_USER = 4096
 };
 
+// The two 16-bit words a message parameter may carry (MSG_CONTROL: the
+// control id low, the notification code high).
+constexpr uint16_t LowWord(MsgParam param) { return static_cast<uint16_t>(param & 0xFFFF); }
+constexpr uint16_t HighWord(MsgParam param) { return static_cast<uint16_t>((param >> 16) & 0xFFFF); }
+constexpr MsgParam MakeParam(uint16_t low, uint16_t high) {
+    return static_cast<MsgParam>(low) | static_cast<MsgParam>(high) << 16;
+}
+
 namespace CommandSource {
 enum : uint32_t { Menu = 1, Accelerator = 2, PushButton = 3, Other = 4 };
 }

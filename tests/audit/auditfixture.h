@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "audit/audit.h"
+#include "shell/shell.h"
 #include "platform/msgfile/msgfile.h"
 #include "resources/resources.h"
 #include "services/msglookup.h"
 #include "shell/shell.h"
 #include "shell/state.h"
+#include "viewer/viewer.h"
 
 namespace audittest {
 
@@ -156,7 +158,7 @@ protected:
         readState.readBuffer = buffer_.data();
         readState.firstBlock = true;
         progressDialog = nullptr;
-        ResetAuditPass();
+        ResetAuditPass(store_.get());
     }
     void TearDown() override {
         readState.readBuffer = nullptr;
@@ -168,7 +170,7 @@ protected:
         std::fill(buffer_.begin(), buffer_.end(), 0);
         std::copy(bytes.begin(), bytes.end(), buffer_.begin());
         readState.bytesRead = static_cast<uint32_t>(bytes.size());
-        const uint16_t result = DecodeAuditBlock();
+        const uint16_t result = DecodeReadBuffer(DecodeAuditBlock);
         readState.firstBlock = false;
         return result;
     }

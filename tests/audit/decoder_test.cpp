@@ -2,6 +2,8 @@
 // columns of both forms, and entries that are damaged or shorter than their type.
 #include "auditfixture.h"
 
+#include "apps/kinds.h"
+
 namespace audittest {
 namespace {
 
@@ -27,7 +29,6 @@ TEST_F(DecoderTest, BlocksAppendRecordsInReadOrder) {
 }
 
 TEST_F(DecoderTest, ColumnsOfTheNormalForm) {
-    viewSettings = RecordViewSettings{};
     ASSERT_EQ(0, Decode({Logon(10, "A")}));
     const std::vector<ColumnInfo>& columns = store_->Columns();
     ASSERT_EQ(5u, columns.size());
@@ -42,14 +43,11 @@ TEST_F(DecoderTest, ColumnsOfTheNormalForm) {
     EXPECT_EQ("A", store_->CellText(store_->At(0), 0));
     EXPECT_EQ("WS01", store_->CellText(store_->At(0), 1));
     EXPECT_EQ(Text(Record(0)->eventText), store_->CellText(store_->At(0), 2));
-    EXPECT_EQ(3, viewSettings.splitLastColumn);
-    EXPECT_EQ(200, viewSettings.splitBarPosition);
+    EXPECT_EQ(3, kTrailviewKind.splitLastColumn);  // "Datum" ends the left pane
 }
 
 TEST_F(DecoderTest, TheEmptyFormIsOneBlankRow) {
-    viewSettings = RecordViewSettings{};
-    readState.entryCount = 1;
-    ASSERT_EQ(0, SetAuditColumns(false));
+    ASSERT_EQ(0, SetAuditColumns(*store_, 1, false));
     ASSERT_EQ(1u, Count());
     EXPECT_EQ(nullptr, Record(0)->description);
     const std::vector<ColumnInfo>& columns = store_->Columns();
@@ -62,7 +60,6 @@ TEST_F(DecoderTest, TheEmptyFormIsOneBlankRow) {
         EXPECT_EQ("", store_->CellText(store_->At(0), static_cast<uint32_t>(i)));
     }
     EXPECT_EQ(LoadString(354), columns[0].title);
-    EXPECT_EQ(-1, viewSettings.splitLastColumn);
 }
 
 TEST_F(DecoderTest, DamagedEntriesEndTheBlockAfterTheGoodOnes) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "auditfixture.h"
+#include "resources/ids.h"
 
 namespace audittest {
 namespace {
@@ -17,9 +18,11 @@ void OnDialogOpened(WinHandle dialog, uint16_t templateId) {
 }
 
 void Click(WinHandle dialog, uint16_t control) {
-    SendMsg(dialog, MSG_CONTROL, control | (static_cast<MsgParam>(NOTIFY_CLICKED) << 16), 0);
+    SendMsg(dialog, MSG_CONTROL, MakeParam(control, NOTIFY_CLICKED), 0);
 }
-void Press(WinHandle dialog, uint16_t button) { SendMsg(dialog, MSG_COMMAND, button, CommandSource::PushButton); }
+void Press(WinHandle dialog, uint16_t button) {
+    SendMsg(dialog, MSG_COMMAND, button, CommandSource::PushButton);
+}
 
 class DialogTest : public DetachedPass {
 protected:
@@ -49,8 +52,9 @@ struct SortControls {
 };
 
 SortControls ReadControls(WinHandle dialog) {
-    return {ControlChecked(dialog, 10124), ControlChecked(dialog, 10125), ControlChecked(dialog, 10127),
-            ControlChecked(dialog, 10128)};
+    return {
+        ControlChecked(dialog, AuditSortControl::Oldest), ControlChecked(dialog, AuditSortControl::Newest),
+        ControlChecked(dialog, AuditSortControl::ByUser), ControlChecked(dialog, AuditSortControl::ByEvent)};
 }
 
 TEST_F(DialogTest, SortDialogShowsEveryCodeAndGivesItBack) {
@@ -68,9 +72,9 @@ TEST_F(DialogTest, SortDialogShowsEveryCodeAndGivesItBack) {
         sortMode = c.mode;
         currentComparator = nullptr;
         SortControls shown{};
-        Run(10121, AUDSORTPROC, 0, [&](WinHandle dialog) {
+        Run(DialogId::AuditSort, AUDSORTPROC, 0, [&](WinHandle dialog) {
             shown = ReadControls(dialog);
-            Press(dialog, 10129);
+            Press(dialog, AuditSortControl::Ok);
         });
         EXPECT_EQ(c.shown.oldest, shown.oldest);
         EXPECT_EQ(c.shown.newest, shown.newest);
@@ -84,9 +88,9 @@ TEST_F(DialogTest, SortDialogShowsEveryCodeAndGivesItBack) {
 TEST_F(DialogTest, AnUnknownCodeShowsAsThirteen) {
     sortMode = 5;
     SortControls shown{};
-    Run(10121, AUDSORTPROC, 0, [&](WinHandle dialog) {
+    Run(DialogId::AuditSort, AUDSORTPROC, 0, [&](WinHandle dialog) {
         shown = ReadControls(dialog);
-        Press(dialog, 10129);
+        Press(dialog, AuditSortControl::Ok);
     });
     EXPECT_TRUE(shown.oldest);
     EXPECT_FALSE(shown.newest || shown.byUser || shown.byEvent);
@@ -98,16 +102,16 @@ TEST_F(DialogTest, ChoosingNewestWithBothGroupsSortsTheView) {
                          Entry(3, 20).Names("W", "A")}));
     sortMode = 13;
     currentComparator = AuditComparatorFor(13);
-    Run(10121, AUDSORTPROC, 0, [&](WinHandle dialog) {
-        Click(dialog, 10125);
-        Click(dialog, 10127);
-        Click(dialog, 10128);
-        Click(dialog, 10128);  // a second click clears it again
-        Click(dialog, 10128);
+    Run(DialogId::AuditSort, AUDSORTPROC, 0, [&](WinHandle dialog) {
+        Click(dialog, AuditSortControl::Newest);
+        Click(dialog, AuditSortControl::ByUser);
+        Click(dialog, AuditSortControl::ByEvent);
+        Click(dialog, AuditSortControl::ByEvent);  // a second click clears it again
+        Click(dialog, AuditSortControl::ByEvent);
         const SortControls shown = ReadControls(dialog);
         EXPECT_FALSE(shown.oldest);
         EXPECT_TRUE(shown.newest && shown.byUser && shown.byEvent);
-        Press(dialog, 10129);
+        Press(dialog, AuditSortControl::Ok);
     });
     EXPECT_EQ(21, sortMode);
     EXPECT_EQ(&CompareAuditUserEventNewest, currentComparator);
@@ -116,9 +120,9 @@ TEST_F(DialogTest, ChoosingNewestWithBothGroupsSortsTheView) {
     EXPECT_EQ(30u, Record(2)->timeStamp);
     // Opening again shows that choice.
     SortControls shown{};
-    Run(10121, AUDSORTPROC, 0, [&](WinHandle dialog) {
+    Run(DialogId::AuditSort, AUDSORTPROC, 0, [&](WinHandle dialog) {
         shown = ReadControls(dialog);
-        Press(dialog, 10130);
+        Press(dialog, AuditSortControl::Cancel);
     });
     EXPECT_TRUE(shown.newest && shown.byUser && shown.byEvent);
 }
@@ -128,11 +132,11 @@ TEST_F(DialogTest, CancelAndCloseChangeNothing) {
     sortMode = 23;
     currentComparator = AuditComparatorFor(23);
     for (uint32_t way : {0u, 1u}) {
-        Run(10121, AUDSORTPROC, 0, [&](WinHandle dialog) {
-            Click(dialog, 10124);
-            Click(dialog, 10127);
+        Run(DialogId::AuditSort, AUDSORTPROC, 0, [&](WinHandle dialog) {
+            Click(dialog, AuditSortControl::Oldest);
+            Click(dialog, AuditSortControl::ByUser);
             if (way == 0) {
-                Press(dialog, 10130);
+                Press(dialog, AuditSortControl::Cancel);
             } else {
                 SendMsg(dialog, MSG_CLOSE);
             }
@@ -150,8 +154,10 @@ struct ButtonState {
 };
 
 ButtonState Buttons(WinHandle dialog) {
-    return {ControlEnabled(dialog, 10112), ControlEnabled(dialog, 10113), IsDefaultButton(dialog, 10112),
-            IsDefaultButton(dialog, 10113)};
+    return {ControlEnabled(dialog, AuditDetailsControl::Next),
+            ControlEnabled(dialog, AuditDetailsControl::Previous),
+            IsDefaultButton(dialog, AuditDetailsControl::Next),
+            IsDefaultButton(dialog, AuditDetailsControl::Previous)};
 }
 
 void ExpectButtons(const ButtonState& state, bool nextEnabled, bool previousEnabled, bool nextDefault) {
@@ -163,29 +169,35 @@ void ExpectButtons(const ButtonState& state, bool nextEnabled, bool previousEnab
 
 TEST_F(DialogTest, DetailsShowEveryField) {
     ASSERT_EQ(0, Decode({Entry(3, 1046779509).Names("WS01", "SMITH"), Entry(7, 20).Names("WS02", "JONES")}));
-    Run(10101, AUDVIEWPROC, reinterpret_cast<MsgParam>(store_->At(0)), [&](WinHandle dialog) {
-        EXPECT_EQ("SMITH", ControlText(dialog, 10104));
-        EXPECT_EQ("WS01", ControlText(dialog, 10115));
-        EXPECT_EQ(Text(Record(0)->eventText), ControlText(dialog, 10106));
-        EXPECT_EQ("04.03.03 12:05:09", ControlText(dialog, 10108));
-        EXPECT_EQ(Message(4978, "SMITH"), ControlText(dialog, 10110));
-        Press(dialog, 10112);
-        EXPECT_EQ("JONES", ControlText(dialog, 10104));
-        EXPECT_EQ("", ControlText(dialog, 10110));  // access without letters or object: no description
-        EXPECT_EQ("01.01.80 00:00:00", ControlText(dialog, 10108));
-        Press(dialog, 10111);
-    });
+    Run(DialogId::AuditDetails, AUDVIEWPROC, reinterpret_cast<MsgParam>(store_->At(0)),
+        [&](WinHandle dialog) {
+            EXPECT_EQ("SMITH", ControlText(dialog, AuditDetailsControl::User));
+            EXPECT_EQ("WS01", ControlText(dialog, AuditDetailsControl::Workstation));
+            EXPECT_EQ(Text(Record(0)->eventText), ControlText(dialog, AuditDetailsControl::Event));
+            EXPECT_EQ("04.03.03 12:05:09", ControlText(dialog, AuditDetailsControl::Time));
+            EXPECT_EQ(Message(4978, "SMITH"), ControlText(dialog, AuditDetailsControl::Description));
+            Press(dialog, AuditDetailsControl::Next);
+            EXPECT_EQ("JONES", ControlText(dialog, AuditDetailsControl::User));
+            EXPECT_EQ(
+                "",
+                ControlText(
+                    dialog,
+                    AuditDetailsControl::Description));  // access without letters or object: no description
+            EXPECT_EQ("01.01.80 00:00:00", ControlText(dialog, AuditDetailsControl::Time));
+            Press(dialog, AuditDetailsControl::Close);
+        });
 }
 
 TEST_F(DialogTest, DetailsOnTheOnlyRecord) {
     ASSERT_EQ(0, Decode({Entry(3, 10).Names("WS01", "SMITH")}));
     ButtonState state{};
-    Run(10101, AUDVIEWPROC, reinterpret_cast<MsgParam>(store_->At(0)), [&](WinHandle dialog) {
-        state = Buttons(dialog);
-        Press(dialog, 10112);  // disabled buttons still must not step anywhere
-        EXPECT_EQ("SMITH", ControlText(dialog, 10104));
-        SendMsg(dialog, MSG_CLOSE);
-    });
+    Run(DialogId::AuditDetails, AUDVIEWPROC, reinterpret_cast<MsgParam>(store_->At(0)),
+        [&](WinHandle dialog) {
+            state = Buttons(dialog);
+            Press(dialog, AuditDetailsControl::Next);  // disabled buttons still must not step anywhere
+            EXPECT_EQ("SMITH", ControlText(dialog, AuditDetailsControl::User));
+            SendMsg(dialog, MSG_CLOSE);
+        });
     ExpectButtons(state, false, false, false);
 }
 
@@ -194,30 +206,32 @@ TEST_F(DialogTest, DetailsStepThroughTheViewsOrder) {
                          Entry(3, 20).Names("W", "B")}));
     store_->Sort(CompareAuditNewest, nullptr);  // C, B, A
     std::vector<std::string> seen;
-    Run(10101, AUDVIEWPROC, reinterpret_cast<MsgParam>(store_->First()), [&](WinHandle dialog) {
-        seen.push_back(ControlText(dialog, 10104));
-        ExpectButtons(Buttons(dialog), true, false, true);
-        Press(dialog, 10112);
-        seen.push_back(ControlText(dialog, 10104));
-        ExpectButtons(Buttons(dialog), true, true, true);
-        Press(dialog, 10112);
-        seen.push_back(ControlText(dialog, 10104));
-        ExpectButtons(Buttons(dialog), false, true, false);
-        Press(dialog, 10113);
-        seen.push_back(ControlText(dialog, 10104));
-        ExpectButtons(Buttons(dialog), true, true, false);
-        Press(dialog, 10113);
-        seen.push_back(ControlText(dialog, 10104));
-        ExpectButtons(Buttons(dialog), true, false, true);
-        Press(dialog, 10111);
-    });
+    Run(DialogId::AuditDetails, AUDVIEWPROC, reinterpret_cast<MsgParam>(store_->First()),
+        [&](WinHandle dialog) {
+            seen.push_back(ControlText(dialog, AuditDetailsControl::User));
+            ExpectButtons(Buttons(dialog), true, false, true);
+            Press(dialog, AuditDetailsControl::Next);
+            seen.push_back(ControlText(dialog, AuditDetailsControl::User));
+            ExpectButtons(Buttons(dialog), true, true, true);
+            Press(dialog, AuditDetailsControl::Next);
+            seen.push_back(ControlText(dialog, AuditDetailsControl::User));
+            ExpectButtons(Buttons(dialog), false, true, false);
+            Press(dialog, AuditDetailsControl::Previous);
+            seen.push_back(ControlText(dialog, AuditDetailsControl::User));
+            ExpectButtons(Buttons(dialog), true, true, false);
+            Press(dialog, AuditDetailsControl::Previous);
+            seen.push_back(ControlText(dialog, AuditDetailsControl::User));
+            ExpectButtons(Buttons(dialog), true, false, true);
+            Press(dialog, AuditDetailsControl::Close);
+        });
     EXPECT_EQ((std::vector<std::string>{"C", "B", "A", "B", "C"}), seen);
     // Opened on the last record: Next disabled, Previous the default.
     ButtonState last{};
-    Run(10101, AUDVIEWPROC, reinterpret_cast<MsgParam>(store_->At(2)), [&](WinHandle dialog) {
-        last = Buttons(dialog);
-        Press(dialog, 10111);
-    });
+    Run(DialogId::AuditDetails, AUDVIEWPROC, reinterpret_cast<MsgParam>(store_->At(2)),
+        [&](WinHandle dialog) {
+            last = Buttons(dialog);
+            Press(dialog, AuditDetailsControl::Close);
+        });
     ExpectButtons(last, false, true, false);
     EXPECT_EQ(nullptr, store_->FirstWithEmphasis(EMPHASIS_SELECTED));  // the view's selection stays
 }

@@ -25,11 +25,9 @@ protected:
         boxes.clear();
         SetMessageBoxAnswerHook(RecordBox);
         kindRoutines = &kTrailviewKind;
-        LogKind = LOGKIND_AUDIT;
         sortMode = 13;
         currentComparator = AuditComparatorFor(13);
         readState = ReadState{};
-        viewSettings = RecordViewSettings{};
         localComputerName = "HOST";
         selectedServer = "HOST";
         ASSERT_TRUE(CreateViewerFrame(CLIENTWNDPROC, "trailview"));

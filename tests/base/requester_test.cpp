@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/baseenv.h"
+#include "platform/netservice/domainwriter.h"
 
 namespace {
 

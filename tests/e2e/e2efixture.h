@@ -19,10 +19,12 @@
 #include "platform/netservice/backend.h"
 #include "platform/netservice/logfile.h"
 #include "platform/window/window.h"
+#include "resources/ids.h"
 #include "server/server.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 #include "tests/shell/fixture.h"
+#include "viewer/viewer.h"
 
 namespace e2e {
 
@@ -147,7 +149,7 @@ protected:
                 DismissDialog(dialog, 0);
                 ProcessPendingMessages();
             }
-            if (mainWindow) Command(20);
+            if (mainWindow) Command(CommandId::Exit);
         });
         std::string name = programName, argument = server ? server : "";
         char* argv[] = {name.data(), server ? argument.data() : nullptr, nullptr};
@@ -168,7 +170,7 @@ private:
                 DismissDialog(dialog, 0);
                 ProcessPendingMessages();
             }
-            if (mainWindow) Command(20);
+            if (mainWindow) Command(CommandId::Exit);
             return;
         }
         if (steps_[next_].ready()) {

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "apps/kinds.h"
+#include "resources/ids.h"
 #include "tests/e2e/e2efixture.h"
 
 namespace e2e {
@@ -63,7 +64,7 @@ TEST_P(HostileDomain, BoxesWithCodesNoHangNoFileChanged) {
             return false;
         };
     };
-    auto exit = [] { Command(20); };
+    auto exit = [] { Command(CommandId::Exit); };
 
     {
         SCOPED_TRACE("a damaged log");
@@ -84,7 +85,7 @@ TEST_P(HostileDomain, BoxesWithCodesNoHangNoFileChanged) {
                             [&] {
                                 WriteTextFile(confPath, "[station\nmaxerrorlog = 64\n");
                                 before = Snapshot(domain);
-                                Command(13);
+                                Command(CommandId::MaximumLogSize);
                             }},
                            {shown(2131), exit}});
         EXPECT_TRUE(shown(2131)()) << BoxTexts();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/kinds.h"
 #include "entries.h"
 #include "msgfixture.h"
 
@@ -208,7 +209,6 @@ INSTANTIATE_TEST_SUITE_P(Table, DecoderTimes,
 
 TEST(Decoder, FirstBlockMakesColumnsAndLaterBlocksAppend) {
     DecoderRun run;
-    viewSettings.splitLastColumn = -1;
     ASSERT_EQ(
         run.Decode(BuildBlock({{.program = "SERVER", .code = 9999}, {.program = "NETWKSTA", .code = 9999}}),
                    true),
@@ -218,7 +218,7 @@ TEST(Decoder, FirstBlockMakesColumnsAndLaterBlocksAppend) {
     EXPECT_EQ(run.store.Columns()[1].kind, COLUMN_DATE);
     EXPECT_EQ(run.store.Columns()[2].kind, COLUMN_TIME);
     EXPECT_EQ(run.store.Columns()[3].title, "Nachricht");
-    EXPECT_EQ(viewSettings.splitLastColumn, 2);
+    EXPECT_EQ(kFaultviewKind.splitLastColumn, 2);  // "Zeit" ends the left pane
     EXPECT_EQ(readState.entryCount, 2u);
 
     std::vector<EntrySpec> second(12, EntrySpec{.program = "server", .code = 9999});
@@ -261,8 +261,7 @@ TEST(Decoder, ZeroLengthEndsTheBlock) {
 
 TEST(Columns, EmptyFormHasOneBlankRecordAndMessageColumns) {
     DecoderRun run;
-    readState.entryCount = 1;
-    ASSERT_EQ(SetErrorColumns(false), 0);
+    ASSERT_EQ(SetErrorColumns(run.store, 1, false), 0);
     ASSERT_EQ(run.store.Count(), 1u);
     EXPECT_EQ(run.Record(0).messageText, nullptr);
     const std::vector<ColumnInfo>& columns = run.store.Columns();

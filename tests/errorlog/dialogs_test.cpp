@@ -8,39 +8,39 @@
 #include "entries.h"
 #include "environment.h"
 #include "platform/help/help.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
 #include "shell/state.h"
+#include "viewer/viewer.h"
 
 namespace {
 
 using errorlogtest::onDialogOpened;
 
 enum : uint16_t {
-    DLG_DETAILS = 10001,
-    DLG_SORT = 10021,
-    ID_CODE = 10018,
-    ID_PROGRAM = 10004,
-    ID_TIME = 10006,
-    ID_MESSAGE = 10008,
-    ID_DESCRIPTION = 10010,
-    ID_HEXDATA = 10016,
-    ID_CLOSE = 10011,
-    ID_NEXT = 10012,
-    ID_PREVIOUS = 10013,
-    ID_HELP = 10014,
-    ID_OLDEST = 10024,
-    ID_NEWEST = 10025,
-    ID_GROUPED = 10026,
-    ID_OK = 10027,
-    ID_CANCEL = 10028,
-    ID_SORTHELP = 10029,
+    DLG_DETAILS = DialogId::ErrorDetails,
+    DLG_SORT = DialogId::ErrorSort,
+    ID_CODE = ErrorDetailsControl::Code,
+    ID_PROGRAM = ErrorDetailsControl::Program,
+    ID_TIME = ErrorDetailsControl::Time,
+    ID_MESSAGE = ErrorDetailsControl::Message,
+    ID_DESCRIPTION = ErrorDetailsControl::Description,
+    ID_HEXDATA = ErrorDetailsControl::HexData,
+    ID_CLOSE = ErrorDetailsControl::Close,
+    ID_NEXT = ErrorDetailsControl::Next,
+    ID_PREVIOUS = ErrorDetailsControl::Previous,
+    ID_HELP = ErrorDetailsControl::Help,
+    ID_OLDEST = ErrorSortControl::Oldest,
+    ID_NEWEST = ErrorSortControl::Newest,
+    ID_GROUPED = ErrorSortControl::Grouped,
+    ID_OK = ErrorSortControl::Ok,
+    ID_CANCEL = ErrorSortControl::Cancel,
+    ID_SORTHELP = ErrorSortControl::Help,
 };
 
 void Press(WinHandle dialog, uint16_t id) { SendMsg(dialog, MSG_COMMAND, id, CommandSource::PushButton); }
-void Click(WinHandle dialog, uint16_t id) {
-    SendMsg(dialog, MSG_CONTROL, id | (static_cast<MsgParam>(NOTIFY_CLICKED) << 16), 0);
-}
+void Click(WinHandle dialog, uint16_t id) { SendMsg(dialog, MSG_CONTROL, MakeParam(id, NOTIFY_CLICKED), 0); }
 
 // A frame window that owns the dialogs, a help instance and a decoded view.
 class DialogTest : public ::testing::Test {

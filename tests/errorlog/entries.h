@@ -13,6 +13,7 @@
 #include "errorlog/errorlog.h"
 #include "errorlog/record.h"
 #include "platform/window/recordstore.h"
+#include "shell/shell.h"
 #include "shell/state.h"
 
 // Entries are written with designated initializers that name only the fields a case changes.
@@ -88,7 +89,7 @@ public:
         std::memcpy(buffer_, block.data(), std::min(block.size(), kReadBufferSize));
         readState.bytesRead = static_cast<uint32_t>(block.size());
         readState.firstBlock = first;
-        return DecodeErrorBlock();
+        return DecodeReadBuffer(DecodeErrorBlock);
     }
     const ErrorRecord& Record(uint32_t position) const { return *AsErrorRecord(store.At(position)); }
     RecordStore store;

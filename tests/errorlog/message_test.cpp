@@ -27,12 +27,13 @@ TEST_F(FixtureMessageFiles, DescriptionParagraphsAreJoined) {
     EXPECT_EQ(Description(3002), "Erster Absatz.  Zweiter. \rDritter.");
 }
 
-TEST_F(FixtureMessageFiles, MessageTextGoesToTheSharedTextBuffer) {
+TEST_F(FixtureMessageFiles, MessageTextGoesToTheCallersBuffer) {
     const char* insertions[] = {"eins", "zwei"};
-    LookUpErrorMessage(3003, insertions, 2);
-    EXPECT_STREQ(textBuffer.data(), "Nur im Systemfile eins.");
-    LookUpErrorMessage(9999, nullptr, 0);
-    EXPECT_STREQ(textBuffer.data(), " ");
+    std::array<char, 1024> buffer{};
+    LookUpErrorMessage(3003, insertions, 2, buffer);
+    EXPECT_STREQ(buffer.data(), "Nur im Systemfile eins.");
+    LookUpErrorMessage(9999, nullptr, 0, buffer);
+    EXPECT_STREQ(buffer.data(), " ");
 }
 
 TEST(Description, RealHelpFiles) {

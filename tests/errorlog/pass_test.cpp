@@ -1,6 +1,5 @@
 // Whole read passes of faultview through the main window, the reader threads
 // and the network service, over the error log of a fixture station.
-#include "apps/kinds.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,19 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "apps/kinds.h"
 #include "entries.h"
 #include "environment.h"
 #include "output/output.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "shell/shell.h"
 #include "shell/state.h"
+#include "viewer/viewer.h"
 
 namespace {
 
 using namespace errorlogtest;
-
-
 
 std::vector<MessageBoxRecord> boxes;
 uint32_t RecordBox(const MessageBoxRecord& box) {
@@ -54,11 +54,9 @@ protected:
         boxes.clear();
         SetMessageBoxAnswerHook(RecordBox);
         kindRoutines = &kFaultviewKind;
-        LogKind = LOGKIND_ERROR;
         sortMode = 4;
         currentComparator = CompareOldest;
         readState = ReadState{};
-        viewSettings = RecordViewSettings{};
         localComputerName = kStation;
         selectedServer = kStation;
         ASSERT_TRUE(CreateViewerFrame(CLIENTWNDPROC, "faultview"));
@@ -193,21 +191,21 @@ TEST_F(ErrorPass, DetailsAndSortCommandsWorkOnTheView) {
 
     std::vector<std::string> programs;
     onDialogOpened = [&programs](WinHandle dialog, uint16_t id) {
-        if (id != 10001) return;
-        programs.push_back(ControlText(dialog, 10004));
-        SendMsg(dialog, MSG_COMMAND, 10012, CommandSource::PushButton);
-        programs.push_back(ControlText(dialog, 10004));
-        EXPECT_EQ(ControlText(dialog, 10016), "  01 02 03 ");
-        SendMsg(dialog, MSG_COMMAND, 10011, CommandSource::PushButton);
+        if (id != DialogId::ErrorDetails) return;
+        programs.push_back(ControlText(dialog, ErrorDetailsControl::Program));
+        SendMsg(dialog, MSG_COMMAND, ErrorDetailsControl::Next, CommandSource::PushButton);
+        programs.push_back(ControlText(dialog, ErrorDetailsControl::Program));
+        EXPECT_EQ(ControlText(dialog, ErrorDetailsControl::HexData), "  01 02 03 ");
+        SendMsg(dialog, MSG_COMMAND, ErrorDetailsControl::Close, CommandSource::PushButton);
     };
     DispatchCommand(mainWindow, 7);
     EXPECT_EQ(programs, (std::vector<std::string>{"NETWKSTA", "SERVER"}));
 
     onDialogOpened = [](WinHandle dialog, uint16_t id) {
-        if (id != 10021) return;
-        SendMsg(dialog, MSG_CONTROL, 10025 | (static_cast<MsgParam>(NOTIFY_CLICKED) << 16), 0);
-        SendMsg(dialog, MSG_CONTROL, 10026 | (static_cast<MsgParam>(NOTIFY_CLICKED) << 16), 0);
-        SendMsg(dialog, MSG_COMMAND, 10027, CommandSource::PushButton);
+        if (id != DialogId::ErrorSort) return;
+        SendMsg(dialog, MSG_CONTROL, MakeParam(ErrorSortControl::Newest, NOTIFY_CLICKED), 0);
+        SendMsg(dialog, MSG_CONTROL, MakeParam(ErrorSortControl::Grouped, NOTIFY_CLICKED), 0);
+        SendMsg(dialog, MSG_COMMAND, ErrorSortControl::Ok, CommandSource::PushButton);
     };
     DispatchCommand(mainWindow, 9);
     Settle();

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "netservice/fixture.h"
+#include "platform/netservice/domainwriter.h"
 #include "platform/netservice/stationdir.h"
 #include "services/netapi.h"
 
@@ -191,19 +192,23 @@ TEST(DomainWriter, MkdomainProgram) {
     EXPECT_NE(std::system(bad.c_str()), 0);
 }
 
-TEST(DomainWriter, DemoDomainIsCreatedOnFirstUse) {
+TEST(DomainWriter, TheStartUpCreatesTheDemoDomainAndReadingTheConfigurationDoesNot) {
     TempDir dir;
     RequesterEnvironment environment(dir);  // no configuration anywhere
     EXPECT_EQ(RequesterConfigPath(), dir / "config/corvid/requester.conf");
+    EXPECT_EQ(DemoDomainDirectory(), dir / "data/corvid/demo");
+    EXPECT_FALSE(CurrentRequesterConfig().valid);
+    EXPECT_FALSE(std::filesystem::exists(dir / "data"));
+
+    ASSERT_TRUE(EnsureDefaultDomain());
     RequesterConfig config = CurrentRequesterConfig();
     ASSERT_TRUE(config.valid) << config.problem;
     EXPECT_EQ(config.path, dir / "data/corvid/demo/requester.conf");
-    EXPECT_EQ(DemoDomainDirectory(), dir / "data/corvid/demo");
     WorkstationInfo info;
     ASSERT_EQ(NetWorkstationGetInfo("", 0, 511, info), ResultCode::Ok);
     EXPECT_EQ(info.computerName, "ADMINPC");
     EXPECT_EQ(Audit(ReadText(dir / "data/corvid/demo/BIGSERVER/audit.log")).size(), 100000u);
-    EXPECT_TRUE(EnsureDemoDomain());
+    EXPECT_TRUE(EnsureDemoDomain());  // once is enough
 }
 
 }  // namespace

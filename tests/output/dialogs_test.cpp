@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "output/output.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
 #include "tests/output/environment.h"
 #include "tests/output/records.h"
+#include "viewer/viewer.h"
 
 namespace fs = std::filesystem;
 using namespace outputtest;
@@ -42,7 +44,9 @@ void DialogOpened(WinHandle dialog, uint16_t) {
     if (driveDialog) driveDialog(dialog);
 }
 
-void PressButton(WinHandle dialog, uint16_t id) { SendMsg(dialog, MSG_COMMAND, id, CommandSource::PushButton); }
+void PressButton(WinHandle dialog, uint16_t id) {
+    SendMsg(dialog, MSG_COMMAND, id, CommandSource::PushButton);
+}
 
 class OutputDialogs : public ::testing::Test {
 protected:
@@ -66,7 +70,7 @@ protected:
         fs::current_path(TestHome());
         fs::remove_all(directory_);
     }
-    MsgResult RunPrintDialog() { return RunDialog(nullptr, *FindDialogTemplate(10051), PRINTPROC); }
+    MsgResult RunPrintDialog() { return RunDialog(nullptr, *FindDialogTemplate(DialogId::Print), PRINTPROC); }
 
     fs::path directory_;
     CurrentDirectoryGuard currentDirectory_;
@@ -133,8 +137,8 @@ TEST_F(OutputDialogs, AWriteErrorIsShownWithItsCode) {
 TEST_F(OutputDialogs, PrintToAPortName) {
     view_.Fill(ErrorRecords());
     driveDialog = [](WinHandle dialog) {
-        SetControlText(dialog, 10054, "port.lst");
-        PressButton(dialog, 10055);
+        SetControlText(dialog, PrintControl::PortName, "port.lst");
+        PressButton(dialog, PrintControl::Ok);
     };
     EXPECT_EQ(RunPrintDialog(), 1);
     EXPECT_EQ(ReadBytes(directory_ / "port.lst"), ErrorListing());
@@ -143,8 +147,8 @@ TEST_F(OutputDialogs, PrintToAPortName) {
     // The next dialog shows the name typed last.
     std::string shown;
     driveDialog = [&shown](WinHandle dialog) {
-        shown = ControlText(dialog, 10054);
-        PressButton(dialog, 10056);
+        shown = ControlText(dialog, PrintControl::PortName);
+        PressButton(dialog, PrintControl::Cancel);
     };
     EXPECT_EQ(RunPrintDialog(), 0);
     EXPECT_EQ(shown, "port.lst");
@@ -154,10 +158,10 @@ TEST_F(OutputDialogs, PrintWithoutANameAsksForOne) {
     view_.Fill(ErrorRecords());
     bool stillOpen = false;
     driveDialog = [&stillOpen](WinHandle dialog) {
-        SetControlText(dialog, 10054, "");
-        PressButton(dialog, 10055);
+        SetControlText(dialog, PrintControl::PortName, "");
+        PressButton(dialog, PrintControl::Ok);
         stillOpen = CurrentModalDialog() == dialog && IsWindowVisible(dialog);
-        PressButton(dialog, 10056);
+        PressButton(dialog, PrintControl::Cancel);
     };
     EXPECT_EQ(RunPrintDialog(), 0);
     EXPECT_TRUE(stillOpen);
@@ -171,10 +175,10 @@ TEST_F(OutputDialogs, APrintErrorKeepsTheDialogOpen) {
     view_.Fill(ErrorRecords());
     bool stillOpen = false;
     driveDialog = [&stillOpen](WinHandle dialog) {
-        SetControlText(dialog, 10054, "/dev/full");
-        PressButton(dialog, 10055);
+        SetControlText(dialog, PrintControl::PortName, "/dev/full");
+        PressButton(dialog, PrintControl::Ok);
         stillOpen = CurrentModalDialog() == dialog && IsWindowVisible(dialog);
-        PressButton(dialog, 10056);
+        PressButton(dialog, PrintControl::Cancel);
     };
     EXPECT_EQ(RunPrintDialog(), 0);
     EXPECT_TRUE(stillOpen);

@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <string>
 
+#include "audit/audit.h"
+#include "errorlog/errorlog.h"
 #include "output/output.h"
 #include "platform/base/base.h"
+#include "shell/state.h"
 #include "tests/output/environment.h"
 #include "tests/output/records.h"
 #include "tests/killwhilewriting.h"
@@ -38,14 +41,14 @@ protected:
 TEST_F(Listing, ErrorListingByteForByte) {
     view_.Fill(ErrorRecords());
     const fs::path target = directory_ / "fault.lst";
-    EXPECT_EQ(WriteErrorListing(target.c_str()), 0);
+    EXPECT_EQ(WriteErrorListing(ViewStore(), target.c_str()), 0);
     EXPECT_EQ(ReadBytes(target), ErrorListing());
 }
 
 TEST_F(Listing, AuditListingByteForByte) {
     view_.Fill(AuditRecords());
     const fs::path target = directory_ / "trail.lst";
-    EXPECT_EQ(WriteAuditListing(target.c_str()), 0);
+    EXPECT_EQ(WriteAuditListing(ViewStore(), target.c_str()), 0);
     EXPECT_EQ(ReadBytes(target), AuditListing());
 }
 
@@ -57,7 +60,7 @@ TEST_F(Listing, FollowsTheOrderOfTheView) {
         },
         nullptr);
     const fs::path target = directory_ / "sorted.lst";
-    EXPECT_EQ(WriteErrorListing(target.c_str()), 0);
+    EXPECT_EQ(WriteErrorListing(ViewStore(), target.c_str()), 0);
     const std::string listing = ReadBytes(target);
     EXPECT_LT(listing.find("LONGPROGRAMNAME"), listing.find("SERVER "));
     EXPECT_LT(listing.find("SERVER "), listing.find("NETWKSTA"));
@@ -66,7 +69,7 @@ TEST_F(Listing, FollowsTheOrderOfTheView) {
 TEST_F(Listing, TheProgramsLogKindChoosesTheWriter) {
     view_.Fill(AuditRecords());
     const fs::path target = directory_ / "kind.lst";
-    EXPECT_EQ(WriteListingOfKind(target.c_str()), 0);
+    EXPECT_EQ(kindRoutines->writeListing(ViewStore(), target.c_str()), 0);
     EXPECT_EQ(ReadBytes(target), AuditListing());
 }
 
@@ -75,7 +78,7 @@ TEST_F(Listing, ReplacesAnExistingFileWhole) {
     const fs::path target = directory_ / "existing.lst";
     WriteBytes(target, std::string(20000, 'z'));
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(WriteErrorListing(target.c_str()), 0);
+    EXPECT_EQ(WriteErrorListing(ViewStore(), target.c_str()), 0);
     EXPECT_EQ(ReadBytes(target), ErrorListing());
     EXPECT_EQ(fs::status(target).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -89,21 +92,21 @@ TEST_F(Listing, AFileAnotherOpenerDeniesWritingIsNotTouched) {
     WriteBytes(target, "held by another program");
     FileHandle holder = kNoFile;
     ASSERT_EQ(OpenFile(target.string(), OPEN_EXISTING, FILE_READ, SHARE_DENY_WRITE, holder), 0);
-    EXPECT_EQ(WriteErrorListing(target.c_str()), 32);
+    EXPECT_EQ(WriteErrorListing(ViewStore(), target.c_str()), 32);
     CloseFile(holder);
     EXPECT_EQ(ReadBytes(target), "held by another program");
 }
 
 TEST_F(Listing, AMissingDirectoryIsReportedAndNothingIsWritten) {
     view_.Fill(ErrorRecords());
-    EXPECT_EQ(WriteErrorListing((directory_ / "missing" / "x.lst").c_str()), 3);
+    EXPECT_EQ(WriteErrorListing(ViewStore(), (directory_ / "missing" / "x.lst").c_str()), 3);
     EXPECT_FALSE(fs::exists(directory_ / "missing"));
 }
 
 TEST_F(Listing, AFullDeviceIsReported) {
     view_.Fill(ErrorRecords());
-    EXPECT_EQ(WriteErrorListing("/dev/full"), 112);
-    EXPECT_EQ(WriteErrorListing("/dev/null"), 0);
+    EXPECT_EQ(WriteErrorListing(ViewStore(), "/dev/full"), 112);
+    EXPECT_EQ(WriteErrorListing(ViewStore(), "/dev/null"), 0);
 }
 
 // The file grows beyond what the process may write: the write fails, and the
@@ -122,7 +125,7 @@ TEST_F(Listing, AFailedWriteKeepsTheOldFile) {
     rlimit small = previousLimit;
     small.rlim_cur = 200;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const uint16_t result = WriteAuditListing(target.c_str());
+    const uint16_t result = WriteAuditListing(ViewStore(), target.c_str());
     setrlimit(RLIMIT_FSIZE, &previousLimit);
     sigaction(SIGXFSZ, &previousAction, nullptr);
 
@@ -138,7 +141,7 @@ TEST_F(Listing, InsideNwsprogTheListingGoesToTheLogDirectory) {
     fs::current_path(directory_ / "root" / "nwsprog" / "sub");
     view_.Fill(ErrorRecords());
 
-    EXPECT_EQ(WriteErrorListing("relative.lst"), 0);
+    EXPECT_EQ(WriteErrorListing(ViewStore(), "relative.lst"), 0);
     EXPECT_EQ(ReadBytes(directory_ / "root" / "logs" / "relative.lst"), ErrorListing());
     EXPECT_FALSE(fs::exists(directory_ / "root" / "nwsprog" / "sub" / "relative.lst"));
     EXPECT_EQ(fs::current_path(), directory_ / "root" / "logs") << "the directory stays changed";
@@ -150,7 +153,7 @@ TEST_F(Listing, TheLogDirectoryRuleIsCaseSensitive) {
     fs::current_path(directory_ / "root" / "NWSPROG" / "sub");
     view_.Fill(ErrorRecords());
 
-    EXPECT_EQ(WriteErrorListing("relative.lst"), 0);
+    EXPECT_EQ(WriteErrorListing(ViewStore(), "relative.lst"), 0);
     EXPECT_EQ(ReadBytes(directory_ / "root" / "NWSPROG" / "sub" / "relative.lst"), ErrorListing());
     EXPECT_EQ(fs::current_path(), directory_ / "root" / "NWSPROG" / "sub");
 }
@@ -161,7 +164,7 @@ TEST_F(Listing, TheLogDirectoryIsCutAtTheFirstMatchEvenInsideAName) {
     fs::current_path(directory_ / "xnwsprogx" / "nwsprog");
     view_.Fill(ErrorRecords());
 
-    EXPECT_EQ(WriteErrorListing("relative.lst"), 0);
+    EXPECT_EQ(WriteErrorListing(ViewStore(), "relative.lst"), 0);
     EXPECT_TRUE(fs::exists(directory_ / "xlogs" / "relative.lst"));
 }
 
@@ -170,7 +173,7 @@ TEST_F(Listing, AMissingLogDirectoryLeavesTheCurrentDirectory) {
     fs::current_path(directory_ / "nwsprog");
     view_.Fill(ErrorRecords());
 
-    EXPECT_EQ(WriteErrorListing("relative.lst"), 0);
+    EXPECT_EQ(WriteErrorListing(ViewStore(), "relative.lst"), 0);
     EXPECT_TRUE(fs::exists(directory_ / "nwsprog" / "relative.lst"));
 }
 
@@ -204,7 +207,7 @@ TEST_F(Listing, KilledWhileSavingLeavesTheOldFileOrTheWholeListing) {
         if (i % 2 == 0)
             ReplaceFileContents(target.string(), older.data(), older.size());
         else
-            WriteErrorListing(target.c_str());
+            WriteErrorListing(ViewStore(), target.c_str());
     });
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/kinds.h"
 #include "audit/record.h"
 #include "errorlog/record.h"
 #include "shell/state.h"
@@ -36,7 +37,7 @@ public:
     ~DetachedView() { detachedStore = nullptr; }
 
     void Fill(const std::vector<ErrorFixture>& fixtures) {
-        LogKind = LOGKIND_ERROR;
+        kindRoutines = &kFaultviewKind;
         const auto count = static_cast<uint32_t>(fixtures.size());
         RecordHeader* first = store_->Allocate(sizeof(ErrorRecord), count);
         RecordHeader* header = first;
@@ -60,7 +61,7 @@ public:
     }
 
     void Fill(const std::vector<AuditFixture>& fixtures) {
-        LogKind = LOGKIND_AUDIT;
+        kindRoutines = &kTrailviewKind;
         const auto count = static_cast<uint32_t>(fixtures.size());
         RecordHeader* first = store_->Allocate(sizeof(AuditRecord), count);
         RecordHeader* header = first;

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "audit/audit.h"
+#include "errorlog/errorlog.h"
 #include "output/output.h"
 #include "platform/base/base.h"
+#include "shell/state.h"
 #include "tests/output/environment.h"
 #include "tests/output/records.h"
 
@@ -62,7 +65,7 @@ TEST_F(Spooler, PrinterPortsGoToTheDefaultPrinter) {
     view_.Fill(AuditRecords());
     for (const char* port : {"LPT1", "lpt2", "Lpt3", "PRN", "prn", "LPT1:"}) {
         fs::remove(directory_ / "args");
-        EXPECT_EQ(WriteAuditListing(port), 0) << port;
+        EXPECT_EQ(WriteAuditListing(ViewStore(), port), 0) << port;
         ASSERT_TRUE(LpRan()) << port;
         EXPECT_EQ(LpArguments(), "") << port;
         EXPECT_EQ(LpInput(), AuditListing()) << port;
@@ -73,7 +76,7 @@ TEST_F(Spooler, PrinterPortsGoToTheDefaultPrinter) {
 
 TEST_F(Spooler, AQueueOfTheSpoolerGetsTheListing) {
     view_.Fill(ErrorRecords());
-    EXPECT_EQ(WriteErrorListing("office"), 0);
+    EXPECT_EQ(WriteErrorListing(ViewStore(), "office"), 0);
     EXPECT_EQ(LpArguments(), "-d\nOffice\n");
     EXPECT_EQ(LpInput(), ErrorListing());
     EXPECT_EQ(ReadBytes(directory_ / "lpstat-calls"), "-e\n");
@@ -83,7 +86,7 @@ TEST_F(Spooler, OtherNamesAreFiles) {
     view_.Fill(ErrorRecords());
     for (const char* name : {"LPT4", "Drucker", "-d", "sub/Office"}) {
         fs::create_directories(directory_ / "work" / "sub");
-        EXPECT_EQ(WriteErrorListing(name), 0) << name;
+        EXPECT_EQ(WriteErrorListing(ViewStore(), name), 0) << name;
         EXPECT_EQ(ReadBytes(directory_ / "work" / name), ErrorListing()) << name;
     }
     EXPECT_FALSE(LpRan());
@@ -94,7 +97,7 @@ TEST_F(Spooler, WithoutAQueueListBareNamesAreFiles) {
     fs::remove(bin_ / "lpstat");
     setenv("PATH", bin_.c_str(), 1);
     view_.Fill(ErrorRecords());
-    EXPECT_EQ(WriteErrorListing("Office"), 0);
+    EXPECT_EQ(WriteErrorListing(ViewStore(), "Office"), 0);
     EXPECT_EQ(ReadBytes(directory_ / "work" / "Office"), ErrorListing());
     EXPECT_FALSE(LpRan());
 }
@@ -103,7 +106,7 @@ TEST_F(Spooler, TheSpoolerGetsTheTextInUtf8) {
     view_.Fill(std::vector<AuditFixture>{{"ADMIN", "WKS01", "Sitzung angemeldet", kChristmas95,
                                           "Gr\x94\xE1"
                                           "e"}});
-    EXPECT_EQ(WriteAuditListing("LPT1"), 0);
+    EXPECT_EQ(WriteAuditListing(ViewStore(), "LPT1"), 0);
     EXPECT_NE(LpInput().find("Größe\r\n"), std::string::npos);
     EXPECT_EQ(LpInput().find('\x94'), std::string::npos);
 }
@@ -111,16 +114,16 @@ TEST_F(Spooler, TheSpoolerGetsTheTextInUtf8) {
 TEST_F(Spooler, AFailingPrintCommandIsReported) {
     InstallLp("cat > /dev/null\nexit 1\n");
     view_.Fill(ErrorRecords());
-    EXPECT_EQ(WriteErrorListing("LPT1"), 31);
-    EXPECT_EQ(WriteErrorListing("Labels"), 31);
+    EXPECT_EQ(WriteErrorListing(ViewStore(), "LPT1"), 31);
+    EXPECT_EQ(WriteErrorListing(ViewStore(), "Labels"), 31);
 }
 
 TEST_F(Spooler, AMissingPrintCommandIsReported) {
     fs::remove(bin_ / "lp");
     setenv("PATH", bin_.c_str(), 1);
     view_.Fill(ErrorRecords());
-    EXPECT_EQ(WriteErrorListing("LPT1"), 2);
-    EXPECT_EQ(WriteErrorListing("Office"), 2);
+    EXPECT_EQ(WriteErrorListing(ViewStore(), "LPT1"), 2);
+    EXPECT_EQ(WriteErrorListing(ViewStore(), "Office"), 2);
     EXPECT_FALSE(fs::exists(directory_ / "work" / "Office"));
 }
 
@@ -131,7 +134,7 @@ TEST_F(Spooler, APrintCommandThatStopsReadingIsReported) {
     std::vector<ErrorFixture> many;
     for (int i = 0; i < 5000; ++i) many.push_back({"SERVER", 2103, kChristmas95, std::string(150, 'm'), {}});
     view_.Fill(many);
-    EXPECT_EQ(WriteErrorListing("LPT1"), 31);
+    EXPECT_EQ(WriteErrorListing(ViewStore(), "LPT1"), 31);
 }
 
 }  // namespace

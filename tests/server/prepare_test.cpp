@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 #include "tests/shell/fixture.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -23,10 +25,9 @@ MsgResult RecordingClient(WinHandle window, uint32_t msg, MsgParam p1, MsgParam 
     return DefaultWindowProc(window, msg, p1, p2);
 }
 
-LogKindRoutines MakeKind(int32_t logKind) {
+LogKindRoutines MakeKind(bool audit) {
     LogKindRoutines kind;
-    kind.logKind = logKind;
-    const bool audit = logKind == LOGKIND_AUDIT;
+    kind.serversOnly = audit;
     kind.resourceId = audit ? 3 : 1;
     kind.titlePatternId = audit ? 351 : 281;
     kind.plainTitleId = audit ? 352 : 282;
@@ -34,8 +35,8 @@ LogKindRoutines MakeKind(int32_t logKind) {
     kind.wrongParameterHelpId = audit ? 101 : 100;
     return kind;
 }
-const LogKindRoutines kAudit = MakeKind(LOGKIND_AUDIT);
-const LogKindRoutines kError = MakeKind(LOGKIND_ERROR);
+const LogKindRoutines kAudit = MakeKind(true);
+const LogKindRoutines kError = MakeKind(false);
 
 class PrepareTest : public ::testing::Test {
 protected:
@@ -71,7 +72,6 @@ protected:
     }
     void UseKind(const LogKindRoutines& kind) {
         kindRoutines = &kind;
-        LogKind = kind.logKind;
         titlePattern = LoadString(kind.titlePatternId);
     }
     // This station WS1 with its server and peer services and the user's privilege (-1: no entry).
@@ -269,7 +269,8 @@ TEST_F(PrepareTest, AuditStartWithoutServerServiceOpensServerSelection) {
     ASSERT_TRUE(PrepareServerAtStart(0, nullptr));
     ASSERT_EQ(shownBoxes.size(), 1u);
     EXPECT_EQ(shownBoxes[0].text.rfind("Unerwarteter Fehler 2106.", 0), 0u);
-    EXPECT_EQ(PostedToMain(), (std::vector<std::pair<uint32_t, MsgParam>>{{MSG_COMMAND, 12}}));
+    EXPECT_EQ(PostedToMain(),
+              (std::vector<std::pair<uint32_t, MsgParam>>{{MSG_COMMAND, CommandId::SelectServer}}));
 }
 
 TEST_F(PrepareTest, AuditStartByNonAdministratorEnds) {
@@ -289,7 +290,8 @@ TEST_F(PrepareTest, TwoArgumentsAreIgnoredAfterTheirBox) {
     EXPECT_EQ(shownBoxes[0].text, LoadString(353));
     EXPECT_EQ(shownBoxes[0].title, LoadString(214));
     EXPECT_EQ(shownBoxes[0].helpId, 101);
-    EXPECT_EQ(shownBoxes[0].style & MessageBoxStyle::IconInformation, uint32_t{MessageBoxStyle::IconInformation});
+    EXPECT_EQ(shownBoxes[0].style & MessageBoxStyle::IconInformation,
+              uint32_t{MessageBoxStyle::IconInformation});
     EXPECT_EQ(selectedServer, "\\\\WS1");
 
     shownBoxes.clear();

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "apps/kinds.h"
 #include "platform/window/window.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "services/netapi.h"
@@ -17,7 +19,11 @@ using namespace serverdlgtest;
 
 namespace {
 
-enum : uint16_t { ID_SIZE = 10045, ID_OK = 10046, ID_CANCEL = 10047 };
+enum : uint16_t {
+    ID_SIZE = LogSizeControl::Size,
+    ID_OK = LogSizeControl::Ok,
+    ID_CANCEL = LogSizeControl::Cancel
+};
 
 std::vector<MessageBoxRecord> sizeBoxes;
 std::function<void(WinHandle)> sizeScript;
@@ -71,7 +77,7 @@ protected:
             SendMsg(dialog, MSG_COMMAND, ID_OK, CommandSource::PushButton);
         };
         sizeDialogClosed = true;
-        RunDialog(mainWindow, *FindDialogTemplate(LogKind == LOGKIND_AUDIT ? 10042 : 10041), LOGSIZEPROC);
+        RunDialog(mainWindow, *FindDialogTemplate(kindRoutines->logSizeDialogId), LOGSIZEPROC);
         return sizeDialogClosed;
     }
 };
@@ -82,7 +88,7 @@ struct SizeCase {
 };
 
 TEST_F(LogSizeDialog, TrailviewWritesTheAuditLogSizeOfTheServer) {
-    LogKind = LOGKIND_AUDIT;
+    kindRoutines = &kTrailviewKind;
     std::string shown;
     EXPECT_TRUE(Enter("2048", &shown));
     EXPECT_EQ(shown, "1024");
@@ -112,7 +118,7 @@ TEST_F(LogSizeDialog, TrailviewWritesTheAuditLogSizeOfTheServer) {
 }
 
 TEST_F(LogSizeDialog, FaultviewWritesTheErrorLogSizeOfTheStation) {
-    LogKind = LOGKIND_ERROR;
+    kindRoutines = &kFaultviewKind;
     std::string shown;
     EXPECT_TRUE(Enter("100", &shown));
     EXPECT_EQ(shown, "64");
@@ -141,7 +147,7 @@ TEST_F(LogSizeDialog, FaultviewWritesTheErrorLogSizeOfTheStation) {
 // This station runs no server service: as the selected server it is
 // addressed as the local station, not as a server of its name.
 TEST_F(LogSizeDialog, TheLocalStationIsWrittenAsTheLocalStation) {
-    LogKind = LOGKIND_ERROR;
+    kindRoutines = &kFaultviewKind;
     selectedServer = localComputerName;
     std::string shown;
     EXPECT_TRUE(Enter("128", &shown));
@@ -152,19 +158,19 @@ TEST_F(LogSizeDialog, TheLocalStationIsWrittenAsTheLocalStation) {
 }
 
 TEST_F(LogSizeDialog, ASettingThatCannotBeReadKeepsTheDialogClosed) {
-    LogKind = LOGKIND_AUDIT;
+    kindRoutines = &kTrailviewKind;
     selectedServer = "\\\\WKS9";  // runs no server service
     bool drove = false;
     sizeScript = [&drove](WinHandle) { drove = true; };
     sizeDialogClosed = true;
-    RunDialog(mainWindow, *FindDialogTemplate(10042), LOGSIZEPROC);
+    RunDialog(mainWindow, *FindDialogTemplate(DialogId::AuditLogSize), LOGSIZEPROC);
     ASSERT_EQ(sizeBoxes.size(), 1u);
     EXPECT_EQ(sizeBoxes[0].text.rfind("Unerwarteter Fehler ", 0), 0u);
     EXPECT_TRUE(sizeDialogClosed);
 }
 
 TEST_F(LogSizeDialog, ARefusedChangeIsShownAndTheDialogCloses) {
-    LogKind = LOGKIND_AUDIT;
+    kindRoutines = &kTrailviewKind;
     selectedServer = "\\\\SRV2";  // ADMIN is a user there, no administrator
     const uint16_t before = AuditLogSize("\\\\SRV2");
     EXPECT_TRUE(Enter("500"));
@@ -174,13 +180,13 @@ TEST_F(LogSizeDialog, ARefusedChangeIsShownAndTheDialogCloses) {
 }
 
 TEST_F(LogSizeDialog, TheFieldTakesFiveCharacters) {
-    LogKind = LOGKIND_ERROR;
+    kindRoutines = &kFaultviewKind;
     std::string kept;
     sizeScript = [&kept](WinHandle dialog) {
         SetControlText(dialog, ID_SIZE, "123456");
         kept = ControlText(dialog, ID_SIZE);
     };
-    RunDialog(mainWindow, *FindDialogTemplate(10041), LOGSIZEPROC);
+    RunDialog(mainWindow, *FindDialogTemplate(DialogId::ErrorLogSize), LOGSIZEPROC);
     EXPECT_EQ(kept, "12345");
 }
 

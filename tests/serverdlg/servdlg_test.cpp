@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "apps/kinds.h"
 #include "platform/window/window.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "shell/state.h"
@@ -18,7 +20,12 @@ namespace {
 
 ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DomainEnvironment);
 
-enum : uint16_t { ID_NAME = 10074, ID_LIST = 10077, ID_OK = 10078, ID_CANCEL = 10079 };
+enum : uint16_t {
+    ID_NAME = ServerSelectControl::ServerName,
+    ID_LIST = ServerSelectControl::ServerList,
+    ID_OK = ServerSelectControl::Ok,
+    ID_CANCEL = ServerSelectControl::Cancel
+};
 
 std::vector<MessageBoxRecord> boxes;
 std::function<void(WinHandle)> script;
@@ -41,7 +48,7 @@ void Press(WinHandle dialog, uint16_t id) { SendMsg(dialog, MSG_COMMAND, id, Com
 void Type(WinHandle dialog, const std::string& text) { SetControlText(dialog, ID_NAME, text); }
 void EnterOnRow(WinHandle dialog, int32_t row) {
     ListSelect(dialog, ID_LIST, row);
-    SendMsg(dialog, MSG_CONTROL, ID_LIST | (MsgParam{NOTIFY_LIST_ENTER} << 16), 0);
+    SendMsg(dialog, MSG_CONTROL, MakeParam(ID_LIST, NOTIFY_LIST_ENTER), 0);
 }
 
 struct Row {
@@ -74,7 +81,7 @@ protected:
         boxes.clear();
         script = nullptr;
         closedByDialog = false;
-        Kind(LOGKIND_AUDIT, false);
+        Kind(&kTrailviewKind, false);
         localComputerName = "\\\\ADMINPC";
         userName = "ADMIN";
         selectedServer.clear();
@@ -85,17 +92,17 @@ protected:
         SetDialogOpenedHook(nullptr);
         script = nullptr;
     }
-    static void Kind(int32_t kind, bool serverStarted) {
-        LogKind = kind;
+    static void Kind(const LogKindRoutines* kind, bool serverStarted) {
+        kindRoutines = kind;
         localServerStarted = serverStarted;
-        titlePattern = LoadString(kind == LOGKIND_AUDIT ? 351 : 281);
+        titlePattern = LoadString(kind->titlePatternId);
     }
     // Runs the dialog with `drive`; true when the dialog closed itself.
     bool Run(std::function<void(WinHandle)> drive) {
         script = std::move(drive);
         Posted().clear();
         closedByDialog = true;  // stays so when the dialog never opens
-        RunDialog(mainWindow, *FindDialogTemplate(10071), SERVDLGPROC);
+        RunDialog(mainWindow, *FindDialogTemplate(DialogId::ServerSelect), SERVDLGPROC);
         ProcessPendingMessages();
         return closedByDialog;
     }
@@ -117,8 +124,8 @@ TEST_F(ServerDialog, TrailviewWithoutServerServiceListsOnlyTheServers) {
 }
 
 TEST_F(ServerDialog, TheLocalStationIsTheFirstRowWhereItsLogCanBeRead) {
-    for (auto [kind, serverStarted] :
-         {std::pair{LOGKIND_AUDIT, true}, std::pair{LOGKIND_ERROR, false}, std::pair{LOGKIND_ERROR, true}}) {
+    for (auto [kind, serverStarted] : {std::pair{&kTrailviewKind, true}, std::pair{&kFaultviewKind, false},
+                                       std::pair{&kFaultviewKind, true}}) {
         Kind(kind, serverStarted);
         std::vector<Row> rows;
         std::string field;
@@ -137,7 +144,7 @@ TEST_F(ServerDialog, TheLocalStationIsTheFirstRowWhereItsLogCanBeRead) {
 
 TEST_F(ServerDialog, TheLocalStationNeedsNoPrivilege) {
     WriteStation("ADMINPC", false, 0);  // a guest on this station
-    Kind(LOGKIND_ERROR, false);
+    Kind(&kFaultviewKind, false);
     selectedServer = "\\\\SRV1";
     EXPECT_TRUE(Run([](WinHandle dialog) { Press(dialog, ID_OK); }));
     EXPECT_EQ(selectedServer, "\\\\ADMINPC");

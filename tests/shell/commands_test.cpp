@@ -2,12 +2,14 @@
 // accelerator alike.
 #include <gtest/gtest.h>
 
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 #include "tests/shell/fixture.h"
 #include "tests/shell/testkind.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ protected:
 TEST_F(CommandTest, ClearAnsweredNoDoesNothing) {
     ReadEntries(5);
     boxAnswer = MessageBoxButton::No;
-    Command(3);
+    Command(CommandId::ClearLog);
     ASSERT_EQ(shownBoxes.size(), 1u);
     EXPECT_EQ(shownBoxes[0].text, LoadString(205));
     EXPECT_EQ(shownBoxes[0].title, LoadString(206));
@@ -67,9 +69,9 @@ TEST_F(CommandTest, ClearAnsweredNoDoesNothing) {
 TEST_F(CommandTest, ClearAnsweredYesEmptiesClearsAndShowsTheEmptyForm) {
     ReadEntries(5);
     boxAnswer = MessageBoxButton::Yes;
-    Command(3);
+    Command(CommandId::ClearLog);
     EXPECT_EQ(testKind.clears, 1);
-    EXPECT_EQ(openedDialogs, std::vector<uint16_t>{10140});
+    EXPECT_EQ(openedDialogs, std::vector<uint16_t>{DialogId::Progress});
     EXPECT_TRUE(readState.logEmpty);
     EXPECT_EQ(ViewStore()->Count(), 1u);
 }
@@ -77,29 +79,29 @@ TEST_F(CommandTest, ClearAnsweredYesEmptiesClearsAndShowsTheEmptyForm) {
 TEST_F(CommandTest, RefreshReadsAgainFromMenuAndF5) {
     ReadEntries(5);
     testKind.reads.push_back({0, 2, 0});
-    Command(10, CommandSource::Accelerator);
+    Command(CommandId::Refresh, CommandSource::Accelerator);
     EXPECT_EQ(ViewValues(), (std::vector<uint32_t>{7, 6}));
     testKind.reads.push_back({0, 1, 0});
-    Command(10, CommandSource::Menu);
+    Command(CommandId::Refresh, CommandSource::Menu);
     EXPECT_EQ(ViewValues(), (std::vector<uint32_t>{8}));
 }
 
 TEST_F(CommandTest, DetailsDependOnLogAndSelection) {
     readState.logEmpty = true;
-    Command(7);
+    Command(CommandId::Details);
     EXPECT_TRUE(shownBoxes.empty());
     EXPECT_TRUE(openedDialogs.empty());
 
     ReadEntries(3);
     RecordHeader* selected = ViewStore()->FirstWithEmphasis(EMPHASIS_SELECTED);
     ASSERT_NE(selected, nullptr);
-    Command(7);
-    EXPECT_EQ(openedDialogs, std::vector<uint16_t>{10101});
+    Command(CommandId::Details);
+    EXPECT_EQ(openedDialogs, std::vector<uint16_t>{DialogId::AuditDetails});
     EXPECT_EQ(testKind.detailsParam, reinterpret_cast<MsgParam>(selected));
 
     ViewStore()->SetEmphasis(selected, EMPHASIS_SELECTED, false);
     openedDialogs.clear();
-    Command(7);
+    Command(CommandId::Details);
     EXPECT_TRUE(openedDialogs.empty());
     ASSERT_EQ(shownBoxes.size(), 1u);
     EXPECT_EQ(shownBoxes[0].text, LoadString(213));
@@ -109,9 +111,9 @@ TEST_F(CommandTest, DetailsDependOnLogAndSelection) {
 
 TEST_F(CommandTest, EnterOnARecordOpensItsDetails) {
     ReadEntries(3);
-    SendMsg(mainWindow, MSG_CONTROL, 50 | (uint32_t{NOTIFY_RECORD_ENTER} << 16), 0);
+    SendMsg(mainWindow, MSG_CONTROL, MakeParam(50, NOTIFY_RECORD_ENTER), 0);
     Settle();
-    EXPECT_EQ(openedDialogs, std::vector<uint16_t>{10101});
+    EXPECT_EQ(openedDialogs, std::vector<uint16_t>{DialogId::AuditDetails});
 }
 
 TEST_F(CommandTest, DialogCommandsOpenTheirDialogs) {
@@ -119,24 +121,28 @@ TEST_F(CommandTest, DialogCommandsOpenTheirDialogs) {
     const struct {
         uint16_t command;
         uint16_t dialog;
-    } cases[] = {{4, 10051}, {9, 10121}, {12, 10071}, {13, 10042}, {19, 10091}};
+    } cases[] = {{CommandId::Print, DialogId::Print},
+                 {CommandId::Sort, DialogId::AuditSort},
+                 {CommandId::SelectServer, DialogId::ServerSelect},
+                 {CommandId::MaximumLogSize, DialogId::AuditLogSize},
+                 {CommandId::ProductInformation, DialogId::TrailviewAbout}};
     for (const auto& c : cases) {
         openedDialogs.clear();
         Command(c.command);
         ASSERT_FALSE(openedDialogs.empty()) << c.command;
         EXPECT_EQ(openedDialogs.front(), c.dialog) << c.command;
     }
-    Command(5);
+    Command(CommandId::SaveToFile);
     EXPECT_EQ(fileDialogs.size(), 1u);
 }
 
 TEST_F(CommandTest, ExitLikeCloseAndEscDoesNothing) {
-    Command(20, CommandSource::Accelerator);  // F3
+    Command(CommandId::Exit, CommandSource::Accelerator);  // F3
     EXPECT_EQ(closeMessages, 1);
-    Command(20, CommandSource::Menu);
+    Command(CommandId::Exit, CommandSource::Menu);
     EXPECT_EQ(closeMessages, 2);
 
-    Command(21, CommandSource::Accelerator);  // Esc
+    Command(CommandId::NoAction, CommandSource::Accelerator);  // Esc
     Command(99);
     EXPECT_EQ(closeMessages, 2);
     EXPECT_TRUE(shownBoxes.empty());

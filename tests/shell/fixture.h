@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/window/window.h"
+#include "resources/ids.h"
 
 // A fresh directory below the system's temporary directory, removed at the end.
 struct TempDir {
@@ -112,8 +113,8 @@ inline std::vector<uint16_t> openedDialogs;
 inline std::atomic<int> progressDialogsSeen{0};  // read by test reader threads
 inline void RecordDialog(WinHandle dialog, uint16_t templateId) {
     openedDialogs.push_back(templateId);
-    if (templateId == 10140) ++progressDialogsSeen;
-    if (templateId != 10140) DismissDialog(dialog, 0);
+    if (templateId == DialogId::Progress) ++progressDialogsSeen;
+    if (templateId != DialogId::Progress) DismissDialog(dialog, 0);
 }
 
 inline void InstallRecordingHooks() {

@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 #include "tests/shell/fixture.h"
 #include "tests/shell/testkind.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -74,9 +76,11 @@ TEST_F(HelpStartTest, FoundOnlyOnDriveEAtTheThirdDriveAttempt) {
     EXPECT_TRUE(shownBoxes.empty());
     ExpectHelpItems(true);
 
-    SendMsg(mainWindow, MSG_COMMAND, 16, CommandSource::Accelerator);  // F1: the frame's extended help
+    SendMsg(mainWindow, MSG_COMMAND, CommandId::ExtendedHelp,
+            CommandSource::Accelerator);  // F1: the frame's extended help
     EXPECT_EQ(LastShownHelpPanel(helpInstance), 2);
-    SendMsg(mainWindow, MSG_COMMAND, 17, CommandSource::Menu);  // keys help, answered by the main window
+    SendMsg(mainWindow, MSG_COMMAND, CommandId::KeysHelp,
+            CommandSource::Menu);  // keys help, answered by the main window
     EXPECT_EQ(LastShownHelpPanel(helpInstance), 24);
     ShowHelpPanel(58);
     EXPECT_EQ(LastShownHelpPanel(helpInstance), 58);
@@ -107,7 +111,8 @@ TEST_F(HelpStartTest, WithoutLibraryItemsAreDisabledAndOneBoxShows) {
     EXPECT_EQ(shownBoxes[0].text, LoadString(238));
     EXPECT_EQ(shownBoxes[0].title, LoadString(237));
     EXPECT_EQ(shownBoxes[0].helpId, 0);
-    EXPECT_EQ(shownBoxes[0].style, uint32_t{MessageBoxStyle::Ok | MessageBoxStyle::IconWarning | MessageBoxStyle::Moveable});
+    EXPECT_EQ(shownBoxes[0].style,
+              uint32_t{MessageBoxStyle::Ok | MessageBoxStyle::IconWarning | MessageBoxStyle::Moveable});
 }
 
 // Presses a button of the open message box by its text.
@@ -148,10 +153,10 @@ TEST_F(HelpStartTest, AboutDialogIsCentredOverTheMainWindowAndClosesOnItsButton)
     SetDialogOpenedHook([](WinHandle dialog, uint16_t id) {
         openedDialogs.push_back(id);
         aboutRect = QueryWindowRect(dialog);
-        SendMsg(dialog, MSG_COMMAND, 10092, CommandSource::PushButton);
+        SendMsg(dialog, MSG_COMMAND, AboutControl::Any, CommandSource::PushButton);
     });
-    SendMsg(mainWindow, MSG_COMMAND, 19, CommandSource::Menu);
-    EXPECT_EQ(openedDialogs, std::vector<uint16_t>{10091});
+    SendMsg(mainWindow, MSG_COMMAND, CommandId::ProductInformation, CommandSource::Menu);
+    EXPECT_EQ(openedDialogs, std::vector<uint16_t>{DialogId::TrailviewAbout});
     // The main window is the frame's client: its centre on the screen lies
     // within the frame, a few pixels from the frame's centre at most.
     const WinRect frame = QueryWindowRect(frameWindow);

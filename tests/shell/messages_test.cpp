@@ -9,6 +9,7 @@
 #include "shell/state.h"
 #include "tests/shell/fixture.h"
 #include "tests/shell/testkind.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ protected:
         EnsureWindowSystem();
         InstallRecordingHooks();
         kindRoutines = &kTestAuditKind;
-        LogKind = LOGKIND_AUDIT;
         WriteTextFile(dir.path + "/KRN001.MSG",
                       "CORVID-MSG 1 UTF-8\n8:\nNicht genug Speicher\nfür diese Operation.\n"
                       "9:\n" +

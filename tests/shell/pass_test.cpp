@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 #include "tests/shell/fixture.h"
 #include "tests/shell/testkind.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -64,7 +66,7 @@ TEST_F(ReadPassTest, OneBlockPassIsOneThreadAndEndsSorted) {
     ExpectPassEnded();
     ExpectViewShowsSorted(Descending(25));
     EXPECT_TRUE(shownBoxes.empty());
-    EXPECT_EQ(openedDialogs, std::vector<uint16_t>{10140});
+    EXPECT_EQ(openedDialogs, std::vector<uint16_t>{DialogId::Progress});
     EXPECT_FALSE(readState.logEmpty);
     const RecordViewSettings settings = RecordViewCurrentSettings(recordView);
     EXPECT_TRUE(settings.detailWithTitles);
@@ -81,7 +83,7 @@ TEST_F(ReadPassTest, ThreeBlockPassShowsProgressTextsInOrder) {
                                         Count(30), Count(30), kDecodeReading, Count(35), kSortSorting}));
     ExpectPassEnded();
     ExpectViewShowsSorted(Descending(35));
-    EXPECT_EQ(openedDialogs, std::vector<uint16_t>{10140});  // one progress dialog for the pass
+    EXPECT_EQ(openedDialogs, std::vector<uint16_t>{DialogId::Progress});  // one progress dialog for the pass
 }
 
 TEST_F(ReadPassTest, ProgressCountGoesOnPast65535) {
@@ -122,7 +124,7 @@ TEST_F(ReadPassTest, FirstReadFailureHidesAndEmptiesTheView) {
     RunOperation(OP_READ);
     EXPECT_EQ(BoxesWithCode(5), 1u);
     EXPECT_EQ(shownBoxes.size(), 1u);
-    EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{10140, 10140}));
+    EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{DialogId::Progress, DialogId::Progress}));
     ExpectPassEnded();
     EXPECT_FALSE(IsWindowVisible(recordView));
     EXPECT_EQ(ViewStore()->Count(), 0u);

@@ -14,6 +14,7 @@
 #include "shell/shell.h"
 #include "tests/killwhilewriting.h"
 #include "tests/shell/fixture.h"
+#include "viewer/viewer.h"
 
 namespace {
 

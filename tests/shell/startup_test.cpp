@@ -9,12 +9,14 @@
 #include <iterator>
 #include <vector>
 
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 #include "tests/shell/fixture.h"
 #include "tests/shell/testkind.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ protected:
     // Ends the viewer through F3 once its loop runs.
     static void ExitSoon() {
         QTimer::singleShot(300, [] {
-            if (mainWindow) SendMsg(mainWindow, MSG_COMMAND, 20, CommandSource::Accelerator);
+            if (mainWindow) SendMsg(mainWindow, MSG_COMMAND, CommandId::Exit, CommandSource::Accelerator);
         });
     }
 };
@@ -71,7 +73,8 @@ TEST_F(StartViewerTest, RequesterPromptRepeatsUntilNoAndEndsWithoutSettings) {
         EXPECT_EQ(box.text, LoadString(364));
         EXPECT_EQ(box.title, LoadString(365));
         EXPECT_EQ(box.helpId, 129);
-        EXPECT_EQ(box.style & (MessageBoxStyle::YesNoHelp | MessageBoxStyle::IconWarning), uint32_t{MessageBoxStyle::YesNoHelp | MessageBoxStyle::IconWarning});
+        EXPECT_EQ(box.style & (MessageBoxStyle::YesNoHelp | MessageBoxStyle::IconWarning),
+                  uint32_t{MessageBoxStyle::YesNoHelp | MessageBoxStyle::IconWarning});
     }
     EXPECT_EQ(frameWindow, nullptr);
     EXPECT_TRUE(testKind.servers.empty());  // no read was started

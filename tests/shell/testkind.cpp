@@ -1,4 +1,3 @@
-#include "apps/kinds.h"
 #include "tests/shell/testkind.h"
 
 #include <atomic>
@@ -7,10 +6,13 @@
 #include <cstring>
 #include <thread>
 
+#include "apps/kinds.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "shell/shell.h"
 #include "tests/shell/fixture.h"
+#include "viewer/viewer.h"
 
 TestKindState testKind;
 int closeMessages = 0;
@@ -66,55 +68,47 @@ void TestReadThread(void* startBlock) {
 
 RecordHeader* currentRecord = nullptr;
 
-uint16_t TestSetColumns(bool hasEntries) {
-    RecordStore* store = ViewStore();
+uint16_t TestSetColumns(RecordStore& store, uint32_t count, bool hasEntries) {
     currentRecord = nullptr;
     if (testKind.setColumnsResult != 0) return testKind.setColumnsResult;
-    RecordHeader* first = store->Allocate(sizeof(TestRecord), readState.entryCount);
+    RecordHeader* first = store.Allocate(sizeof(TestRecord), count);
     if (!first) return ResultCode::NotEnoughMemory;
-    store->Insert(first, readState.entryCount);
+    store.Insert(first, count);
     currentRecord = first;
     std::vector<ColumnInfo> columns(2);
     columns[0].title = "Wert";
     columns[0].fieldOffset = offsetof(TestRecord, text);
     columns[1].title = "Text";
     columns[1].fieldOffset = offsetof(TestRecord, text);
-    store->SetColumns(columns);
-    if (hasEntries) viewSettings.splitLastColumn = 0;
+    store.SetColumns(columns);
     return 0;
 }
 
-uint16_t TestDecodeBlock() {
+BlockDecoded TestDecodeBlock(RecordStore& store, const LogBlock& block) {
     Log("decode:" + ProgressStatus());
     uint32_t count = 0;
-    for (size_t offset = 0; offset + kEntrySize <= kReadBufferSize && readState.readBuffer[offset] != 0;
+    for (size_t offset = 0; offset + kEntrySize <= block.size && block.bytes[offset] != 0;
          offset += kEntrySize)
         ++count;
-    readState.entryCount += count;
     RecordHeader* record = nullptr;
-    if (readState.firstBlock) {
-        if (TestSetColumns(true) != 0) return ResultCode::NotEnoughMemory;
+    if (block.first) {
+        if (TestSetColumns(store, count, true) != 0) return BlockDecoded{ResultCode::NotEnoughMemory, count};
         record = currentRecord;
     } else if (count > 0) {
-        record = ViewStore()->Allocate(sizeof(TestRecord), count);
-        if (!record) return ResultCode::NotEnoughMemory;
-        ViewStore()->Insert(record, count);
+        record = store.Allocate(sizeof(TestRecord), count);
+        if (!record) return BlockDecoded{ResultCode::NotEnoughMemory, count};
+        store.Insert(record, count);
     }
     for (uint32_t i = 0; i < count && record; ++i, record = record->next) {
         auto* test = reinterpret_cast<TestRecord*>(record);
-        std::memcpy(&test->value, readState.readBuffer + i * kEntrySize + 4, 4);
-        test->text = ViewStore()->CopyText(std::to_string(test->value));
-        ++readState.progressCount;
-        if (readState.progressCount % 10 == 0 && progressDialog) {
-            SendMsg(progressDialog, UM_SHOWCOUNT);
-            Log("count:" + ProgressStatus());
-        }
+        std::memcpy(&test->value, block.bytes + i * kEntrySize + 4, 4);
+        test->text = store.CopyText(std::to_string(test->value));
+        block.progress(false);
+        if (readState.progressCount % 10 == 0 && progressDialog) Log("count:" + ProgressStatus());
     }
-    if (progressDialog) {
-        SendMsg(progressDialog, UM_SHOWCOUNT);
-        Log("count:" + ProgressStatus());
-    }
-    return testKind.decodeResult;
+    block.progress(true);
+    if (progressDialog) Log("count:" + ProgressStatus());
+    return BlockDecoded{testKind.decodeResult, count};
 }
 
 bool sortLogged = false;
@@ -139,7 +133,7 @@ MsgResult TestSortProc(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2)
     return DefaultDialogProc(dialog, msg, p1, p2);
 }
 
-uint16_t TestListing(const char*) { return 0; }
+uint16_t TestListing(RecordStore*, const char*) { return 0; }
 
 MsgResult TestClientProc(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2) {
     if (msg == MSG_CLOSE) {
@@ -157,6 +151,7 @@ LogKindRoutines WithTestRoutines(LogKindRoutines kind) {
     kind.readThread = TestReadThread;
     kind.decodeBlock = TestDecodeBlock;
     kind.setColumns = TestSetColumns;
+    kind.splitLastColumn = 0;
     kind.writeListing = TestListing;
     kind.detailsProc = TestDetailsProc;
     kind.sortProc = TestSortProc;
@@ -177,12 +172,12 @@ void ResetTestKind() {
 std::string ModalStatus() {
     WinHandle dialog = CurrentModalDialog();
     if (!dialog) return "(none)";
-    return WindowText(dialog) + "|" + ControlText(dialog, 10143);
+    return WindowText(dialog) + "|" + ControlText(dialog, ProgressControl::StatusLine);
 }
 
 std::string ProgressStatus() {
     if (!progressDialog) return "(none)";
-    return ControlText(progressDialog, 10143);
+    return ControlText(progressDialog, ProgressControl::StatusLine);
 }
 
 void CreateTestViewer(const LogKindRoutines* kind) {
@@ -191,11 +186,9 @@ void CreateTestViewer(const LogKindRoutines* kind) {
     ResetTestKind();
     closeMessages = 0;
     kindRoutines = kind;
-    LogKind = kind->logKind;
     sortMode = kind->defaultSortMode;
     currentComparator = kind->comparatorForSortMode(sortMode);
     readState = ReadState{};
-    viewSettings = RecordViewSettings{};
     titlePattern = LoadString(kind->titlePatternId);
     ASSERT_TRUE(CreateViewerFrame(TestClientProc, "test"));
     SetWindowRect(frameWindow, WinRect{100, 100, 700, 500});

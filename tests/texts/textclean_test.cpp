@@ -7,6 +7,7 @@
 
 #include "msgfile/testenv.h"
 #include "shell/shell.h"
+#include "viewer/viewer.h"
 
 static ::testing::Environment* const kEnvironment =
     ::testing::AddGlobalTestEnvironment(new testenv::Environment);

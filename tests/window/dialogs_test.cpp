@@ -132,8 +132,8 @@ TEST_F(Dialogs, ControlsAreBuiltFromTheTemplateAndAddressedById) {
 TEST_F(Dialogs, RadioButtonsAndCheckBoxesChangeOnlyWhenTheProgramSetsThem) {
     // The procedure plays the sort dialog: 103/104 exclusive, 105 toggles; 106 is left alone.
     g_handle = [](WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam) -> MsgResult {
-        if (msg != MSG_CONTROL || (p1 >> 16) != NOTIFY_CLICKED) return 0;
-        const uint16_t id = static_cast<uint16_t>(p1);
+        if (msg != MSG_CONTROL || HighWord(p1) != NOTIFY_CLICKED) return 0;
+        const uint16_t id = LowWord(p1);
         if (id == 103 || id == 104) {
             SetControlChecked(dialog, 103, id == 103);
             SetControlChecked(dialog, 104, id == 104);
@@ -168,8 +168,8 @@ TEST_F(Dialogs, RadioButtonsAndCheckBoxesChangeOnlyWhenTheProgramSetsThem) {
     ASSERT_EQ(clicks.size(), 5u);
     const uint16_t expected[] = {104, 104, 103, 105, 105};
     for (size_t i = 0; i < clicks.size(); ++i) {
-        EXPECT_EQ(clicks[i].p1 & 0xFFFF, expected[i]);
-        EXPECT_EQ(clicks[i].p1 >> 16, NOTIFY_CLICKED);
+        EXPECT_EQ(LowWord(clicks[i].p1), expected[i]);
+        EXPECT_EQ(HighWord(clicks[i].p1), NOTIFY_CLICKED);
     }
 }
 

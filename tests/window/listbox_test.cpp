@@ -111,7 +111,7 @@ TEST_F(OwnerDrawnList, SelectionAndEnterAreNotified) {
         QTest::keyClick(list, Qt::Key_Return);
     });
     ASSERT_EQ(g_events.size(), 5u);
-    const uint32_t select = 12 | (NOTIFY_LIST_SELECT << 16), enter = 12 | (NOTIFY_LIST_ENTER << 16);
+    const MsgParam select = MakeParam(12, NOTIFY_LIST_SELECT), enter = MakeParam(12, NOTIFY_LIST_ENTER);
     EXPECT_EQ(g_events[0].p1, select);
     EXPECT_EQ(g_events[0].p2, 1u);
     EXPECT_EQ(g_events[1].p1, select);
@@ -137,7 +137,7 @@ TEST_F(OwnerDrawnList, DoubleClickEntersWithoutPressingTheDefaultButton) {
     bool entered = false;
     for (const Event& e : g_events) {
         EXPECT_NE(e.msg, MSG_COMMAND);
-        if (e.p1 == (12 | (NOTIFY_LIST_ENTER << 16))) {
+        if (e.p1 == MakeParam(12, NOTIFY_LIST_ENTER)) {
             entered = true;
             EXPECT_EQ(e.p2, 2u);
         }

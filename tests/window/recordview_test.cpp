@@ -253,7 +253,7 @@ TEST_F(RecordView, EnterAndDoubleClickNotifyTheOwnerWithTheRecord) {
     QTest::mouseDClick(right->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QTest::mouseRelease(right->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     ASSERT_EQ(g_notifications.size(), 2u);
-    const MsgParam code = 50 | (static_cast<MsgParam>(NOTIFY_RECORD_ENTER) << 16);
+    const MsgParam code = MakeParam(50, NOTIFY_RECORD_ENTER);
     EXPECT_EQ(g_notifications[0].first, code);
     EXPECT_EQ(g_notifications[0].second, reinterpret_cast<MsgParam>(store->At(4)));
     EXPECT_EQ(g_notifications[1].first, code);

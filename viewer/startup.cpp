@@ -5,8 +5,10 @@
 #include "platform/base/trace.h"
 #include "resources/resources.h"
 #include "server/server.h"
+#include "services/netapi.h"
 #include "shell/shell.h"
 #include "shell/state.h"
+#include "viewer/viewer.h"
 
 namespace {
 // Takes down what the start-up built, in reverse order; the settings file is
@@ -46,7 +48,8 @@ bool CreateViewerFrame(WindowProc clientProc, const char* title) {
 int StartViewer(int argc, char** argv) {
     TracePhase("start");
     const LogKindRoutines& kind = *kindRoutines;
-    LogKind = kind.logKind;
+    // Without a requester configuration the programs show the demo domain.
+    EnsureDefaultDomain();
     sortMode = kind.defaultSortMode;
     currentComparator = kind.comparatorForSortMode(sortMode);
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/base/base.h"
-#include "shell/shell.h"
+#include "viewer/viewer.h"
 
 std::string settingsPath;
 

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "platform/base/trace.h"
+#include "resources/ids.h"
 #include "shell/shell.h"
 #include "shell/state.h"
+#include "viewer/viewer.h"
 
 namespace {
 constexpr uint16_t kRecordViewId = 50;
@@ -25,15 +27,15 @@ void CreateTheRecordView(WinHandle window) {
 void SetMenuState(uint16_t pullDown) {
     const bool enable = !readState.logEmpty;
     switch (pullDown) {
-        case 2:
-            SetMenuItemEnabled(4, enable);
-            SetMenuItemEnabled(5, enable);
+        case PullDownId::File:
+            SetMenuItemEnabled(CommandId::Print, enable);
+            SetMenuItemEnabled(CommandId::SaveToFile, enable);
             break;
-        case 6:
-            SetMenuItemEnabled(7, enable);
+        case PullDownId::Selected:
+            SetMenuItemEnabled(CommandId::Details, enable);
             break;
-        case 8:
-            SetMenuItemEnabled(9, enable);
+        case PullDownId::View:
+            SetMenuItemEnabled(CommandId::Sort, enable);
             break;
         default:
             break;
@@ -43,7 +45,7 @@ void SetMenuState(uint16_t pullDown) {
 // UM_READMORE: a block waits in readBuffer and more data on the server.
 void EndOfBlock() {
     if (readState.firstBlock) TracePhase("first-block");
-    uint16_t result = kindRoutines->decodeBlock();
+    uint16_t result = DecodeReadBuffer(kindRoutines->decodeBlock);
     if (result == ResultCode::LogDamaged) {
         ShowErrorCode(result);
         result = 0;
@@ -56,10 +58,10 @@ void EndOfBlock() {
     AbandonPass();
 }
 
-// UM_READDONE: the operation code in the low, the result in the high 16 bits.
-void EndOfPass(MsgParam p1) {
-    const uint16_t operation = static_cast<uint16_t>(p1 & 0xFFFF);
-    uint16_t result = static_cast<uint16_t>((p1 >> 16) & 0xFFFF);
+// UM_READDONE: the operation and its result.
+void EndOfPass(ReadDone done) {
+    const uint16_t operation = done.operation;
+    uint16_t result = done.result;
     const bool damaged = result == ResultCode::LogDamaged;
     if (damaged) {
         ShowErrorCode(result);
@@ -68,7 +70,7 @@ void EndOfPass(MsgParam p1) {
     if (result == 0) {
         if (operation == OP_READ || operation == OP_READNEXT) {
             if (operation == OP_READ) TracePhase("first-block");
-            result = readState.logEmpty ? ShowEmptyLog() : kindRoutines->decodeBlock();
+            result = readState.logEmpty ? ShowEmptyLog() : DecodeReadBuffer(kindRoutines->decodeBlock);
             TracePhase("last-block");
             // The decoder stopped at a damaged entry: the entries before it stand (one box per pass).
             if (result == ResultCode::LogDamaged) {
@@ -95,7 +97,7 @@ void EndOfPass(MsgParam p1) {
             settings.splitLastColumn = -1;
             settings.splitBarPosition = 0;
         } else {
-            settings.splitLastColumn = viewSettings.splitLastColumn;
+            settings.splitLastColumn = kindRoutines->splitLastColumn;
             settings.splitBarPosition = kSplitBarPosition;
         }
         if (recordView) {
@@ -130,9 +132,9 @@ void FreeRecordTexts() {}
 
 uint16_t ShowEmptyLog() {
     readState.entryCount = 1;
-    const uint16_t result = kindRoutines->setColumns(false);
-    viewSettings.splitLastColumn = -1;
-    return result;
+    RecordStore* store = ViewStore();
+    if (!store) return ResultCode::NotEnoughMemory;
+    return kindRoutines->setColumns(*store, readState.entryCount, false);
 }
 
 void AbandonPass() {
@@ -162,19 +164,20 @@ MsgResult CLIENTWNDPROC(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2
                 SetWindowRect(recordView, WinRect{0, 0, static_cast<int32_t>(p1), static_cast<int32_t>(p2)});
             return DefaultWindowProc(window, msg, p1, p2);
         case MSG_COMMAND:
-            DispatchCommand(window, static_cast<uint16_t>(p1 & 0xFFFF));
+            DispatchCommand(window, LowWord(p1));
             return 1;
         case MSG_CONTROL:
-            if (((p1 >> 16) & 0xFFFF) == NOTIFY_RECORD_ENTER) {
-                SendMsg(window, MSG_COMMAND, 7, CommandSource::Other);
+            if (HighWord(p1) == NOTIFY_RECORD_ENTER) {
+                SendMsg(window, MSG_COMMAND, CommandId::Details, CommandSource::Other);
                 return 1;
             }
             return DefaultWindowProc(window, msg, p1, p2);
         case MSG_MENUOPEN:
-            SetMenuState(static_cast<uint16_t>(p1 & 0xFFFF));
+            SetMenuState(LowWord(p1));
             return 0;
         case MSG_MOUSEMOVE:
-            if (LogKind == LOGKIND_AUDIT) SetPointer(progressDialog ? POINTER_WAIT : POINTER_ARROW);
+            if (kindRoutines->waitPointerOverWindow)
+                SetPointer(progressDialog ? POINTER_WAIT : POINTER_ARROW);
             return DefaultWindowProc(window, msg, p1, p2);
         case MSG_CLOSE:
             FreeRecordTexts();
@@ -183,13 +186,13 @@ MsgResult CLIENTWNDPROC(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2
         case MSG_KEYSHELP:
             return 24;
         case UM_READLOG:
-            StartOperation(static_cast<uint16_t>(p1 & 0xFFFF));
+            StartOperation(LowWord(p1));
             return 1;
         case UM_READMORE:
             EndOfBlock();
             return 1;
         case UM_READDONE:
-            EndOfPass(p1);
+            EndOfPass(UnpackReadDone(p1));
             return 1;
         case UM_RESETVIEW:
             ResetView(p1);

@@ -1,14 +1,14 @@
 // The menu and accelerator commands of the main window.
 #include "output/output.h"
+#include "platform/help/help.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "server/server.h"
 #include "shell/shell.h"
 #include "shell/state.h"
+#include "viewer/viewer.h"
 
 namespace {
-constexpr uint16_t kPrintDialogId = 10051;
-constexpr uint16_t kServerDialogId = 10071;
-
 // Runs a modal dialog of the program's resources owned by the main window.
 void RunProgramDialog(WinHandle owner, uint16_t templateId, WindowProc proc, MsgParam createParam = 0) {
     if (!proc) return;
@@ -38,57 +38,57 @@ void ShowDetails(WinHandle window) {
 void DispatchCommand(WinHandle window, uint16_t commandId) {
     const LogKindRoutines& kind = *kindRoutines;
     switch (commandId) {
-        case 3:  // clear the log
+        case CommandId::ClearLog:
             if (ShowMessage(LoadString(205), 206, 130, STYLE_YESNO) == MessageBoxButton::Yes)
                 PostMsg(window, UM_RESETVIEW, OP_CLEAR);
             break;
-        case 4:  // print
-            RunProgramDialog(window, kPrintDialogId, PRINTPROC);
+        case CommandId::Print:
+            RunProgramDialog(window, DialogId::Print, PRINTPROC);
             FocusRecordView();
             break;
-        case 5:  // save to file
+        case CommandId::SaveToFile:
             FILEPROC(window);
             FocusRecordView();
             break;
-        case 7:  // details
+        case CommandId::Details:
             ShowDetails(window);
             break;
-        case 9:  // sort
+        case CommandId::Sort:
             RunProgramDialog(window, kind.sortDialogId, kind.sortProc);
             FocusRecordView();
             break;
-        case 10:  // refresh (F5)
+        case CommandId::Refresh:
             PostMsg(window, UM_RESETVIEW, OP_READ);
             break;
-        case 12:  // select server
-            RunProgramDialog(window, kServerDialogId, SERVDLGPROC);
+        case CommandId::SelectServer:
+            RunProgramDialog(window, DialogId::ServerSelect, SERVDLGPROC);
             InvalidateWindow(window);
-            if (LogKind == LOGKIND_ERROR) FocusRecordView();
+            if (kind.focusViewAfterServerDialog) FocusRecordView();
             break;
-        case 13:  // maximum log size
+        case CommandId::MaximumLogSize:
             RunProgramDialog(window, kind.logSizeDialogId, LOGSIZEPROC);
             FocusRecordView();
             break;
-        case 15:  // help for help
+        case CommandId::HelpForHelp:
             if (helpInstance) HelpShowHelpForHelp(helpInstance);
             break;
-        case 16:  // extended help (F1): the frame's row of the help table
+        case CommandId::ExtendedHelp:  // the frame's row of the help table
             if (helpInstance) HelpShowExtended(helpInstance, kind.resourceId);
             break;
-        case 17:  // keys help
+        case CommandId::KeysHelp:
             if (helpInstance) HelpShowKeys(helpInstance);
             break;
-        case 18:  // help index
+        case CommandId::HelpIndex:
             if (helpInstance) HelpShowIndex(helpInstance);
             break;
-        case 19:  // product information
+        case CommandId::ProductInformation:
             RunProgramDialog(window, kind.aboutDialogId, ABOUTDLGPROC);
             FocusRecordView();
             break;
-        case 20:  // exit (F3)
+        case CommandId::Exit:
             SendMsg(window, MSG_CLOSE);
             break;
-        default:  // Esc (21) and anything else: nothing
+        default:  // NoAction (Esc) and anything else: nothing
             break;
     }
 }

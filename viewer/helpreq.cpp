@@ -1,14 +1,15 @@
-// The program's help instance, help requests, and the About dialog.
+// The start and end of the program's help instance, and the About dialog.
+#include "platform/help/help.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
-#include "server/server.h"
 #include "shell/shell.h"
 #include "shell/state.h"
+#include "shell/station.h"
+#include "viewer/viewer.h"
 
-HelpInstance helpInstance = nullptr;
 std::string helpLibraryUsed;
 
 namespace {
-constexpr uint16_t kHelpTableId = 20;
 constexpr size_t kHelpTitleMax = 49;
 constexpr size_t kLibraryPathMax = 255;  // a path buffer of 256 characters
 constexpr const char* kLibraryName = "CVLOGH.HLP";
@@ -22,7 +23,9 @@ void ShowMessageBoxHelp(uint16_t helpId) {
 }
 
 void EnableHelpItems(bool enable) {
-    for (uint16_t item = 15; item <= 18; ++item) SetMenuItemEnabled(item, enable);
+    for (uint16_t item :
+         {CommandId::HelpForHelp, CommandId::ExtendedHelp, CommandId::KeysHelp, CommandId::HelpIndex})
+        SetMenuItemEnabled(item, enable);
 }
 }  // namespace
 
@@ -38,7 +41,7 @@ std::vector<std::string> HelpLibraryCandidates(const std::string& root) {
 
 void StartHelp() {
     HelpInstanceSpec desc;
-    desc.table = FindHelpTable(kHelpTableId);
+    desc.table = FindHelpTable(ResourceId::HelpTable);
     desc.windowTitle = CopyBounded(LoadString(200), kHelpTitleMax);
     helpLibraryUsed.clear();
     for (const std::string& library : HelpLibraryCandidates(productRoot)) {
@@ -68,10 +71,6 @@ void EndHelp() {
     SetMessageBoxHelpHook(nullptr);
     DestroyHelpInstance(helpInstance);
     helpInstance = nullptr;
-}
-
-void ShowHelpPanel(uint16_t panel) {
-    if (helpInstance) HelpShowPanel(helpInstance, panel);
 }
 
 MsgResult ABOUTDLGPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {

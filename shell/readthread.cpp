@@ -1,18 +1,15 @@
-// Background reading: the start of a reader thread with its handshake, the
-// steps every reader thread shares, and the log operation rules of both kinds.
+// Background reading, the reader thread's half: the steps every reader
+// thread shares and the log operation rules of both kinds.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/base/base.h"
-#include "resources/resources.h"
-#include "server/server.h"
 #include "shell/shell.h"
 #include "shell/state.h"
+#include "shell/station.h"
 
 namespace {
-constexpr uint16_t kProgressDialogId = 10140;
-
 // Zeroes the buffer from the end of the bytes read up to the request size.
 void ZeroAfter(uint32_t bytesRead) {
     const size_t end = std::min<size_t>(readState.requestSize, kReadBufferSize);
@@ -20,38 +17,6 @@ void ZeroAfter(uint32_t bytesRead) {
     std::memset(readState.readBuffer + start, 0, end - start);
 }
 }  // namespace
-
-bool StartReader(ReaderStartBlock& block) {
-    block.startEvent = CreateEventSem();
-    if (!block.startEvent) return false;
-    if (!StartThread(kindRoutines->readThread, &block, kReaderStackBytes)) {
-        CloseEventSem(block.startEvent);
-        block.startEvent = nullptr;
-        return false;
-    }
-    // Only until the thread has taken its operation code.
-    WaitEventSem(block.startEvent);
-    CloseEventSem(block.startEvent);
-    block.startEvent = nullptr;
-    return true;
-}
-
-void StartOperation(uint16_t operation) {
-    ReaderStartBlock block;
-    block.operation = operation;
-    if (!StartReader(block)) {
-        ShowMessage(LoadString(211), 212, 123, STYLE_WARNING);
-        // A pass already under way cannot go on without its next block.
-        if (operation == OP_READNEXT) AbandonPass();
-        return;
-    }
-    if (operation == OP_READNEXT) {
-        if (progressDialog) SendMsg(progressDialog, UM_SHOWREADING);
-        return;
-    }
-    if (const DialogTemplate* dialog = FindDialogTemplate(kProgressDialogId))
-        RunDialog(mainWindow, *dialog, TIMERDLGPROC);
-}
 
 void ReleaseReadBuffer() {
     std::free(readState.readBuffer);
@@ -81,7 +46,7 @@ void EndReaderThread(uint16_t operation, uint16_t result, uint32_t bytesAvailabl
     // The pointer is put back before the last post: after it the window
     // thread may already start the next pass.
     SetPointer(readState.savedPointer);
-    PostMsg(mainWindow, UM_READDONE, static_cast<MsgParam>(operation) | static_cast<MsgParam>(result) << 16);
+    PostMsg(mainWindow, UM_READDONE, PackReadDone(ReadDone{operation, result}));
 }
 
 uint16_t PerformLogOperation(uint16_t operation, const std::string& server, LogReadFn read, LogClearFn clear,

@@ -1,9 +1,12 @@
 // Texts kept once per pass: sets of the texts already placed in the record
 // store's arena, so that records with equal texts share one copy, and a
-// table that keeps a value for each text.
+// table that keeps a value for each text. Texts are byte strings: a zero
+// byte inside is part of the text. A table may be bounded: once full it
+// finds what it holds and takes no more.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -25,12 +28,26 @@ public:
         [[no_unique_address]] Value value{};
     };
 
+    explicit TextTable(size_t maxEntries = SIZE_MAX) : maxEntries_(maxEntries) {}
+
+    // The entry of `text`, or null. The entry stays valid until the next call.
+    Entry* Find(std::string_view text) {
+        if (slots_.empty()) return nullptr;
+        const uint32_t hash = HashOf(text);
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = hash & mask; slots_[at].text; at = (at + 1) & mask) {
+            if (Matches(slots_[at], text, hash)) return &slots_[at];
+        }
+        return nullptr;
+    }
+
     // The entry of `text`; a new one (its text copied into the store's arena,
     // its value the default) when there was none, with `added` set. Null when
-    // memory runs out. The entry stays valid until the next call.
+    // memory runs out, or when the text is new and the table full. The entry
+    // stays valid until the next call.
     Entry* FindOrAdd(RecordStore& store, std::string_view text, bool& added) {
         added = false;
-        const auto hash = static_cast<uint32_t>(std::hash<std::string_view>{}(text));
+        const uint32_t hash = HashOf(text);
         // A text that comes again soon is found through the small table of the
         // texts met last, in memory the processor still holds.
         uint32_t& recent = recent_[hash % recent_.size()];
@@ -47,6 +64,7 @@ public:
                 return &slots_[at];
             }
         }
+        if (used_ >= maxEntries_) return nullptr;
         const char* copy = store.CopyText(text);
         if (!copy) return nullptr;
         slots_[at] = Entry{copy, hash, static_cast<uint32_t>(text.size()), Value{}};
@@ -55,6 +73,9 @@ public:
         added = true;
         return &slots_[at];
     }
+
+    bool Full() const { return used_ >= maxEntries_; }
+    size_t Size() const { return used_; }
 
     // Forgets every text (the store's arena is about to go, or a new pass begins).
     void Clear() {
@@ -65,6 +86,10 @@ public:
 
 private:
     static constexpr size_t kFirstSize = 1024;
+
+    static uint32_t HashOf(std::string_view text) {
+        return static_cast<uint32_t>(std::hash<std::string_view>{}(text));
+    }
 
     static bool Matches(const Entry& entry, std::string_view text, uint32_t hash) {
         return entry.hash == hash && entry.length == text.size() &&
@@ -91,6 +116,7 @@ private:
         return true;
     }
 
+    size_t maxEntries_;
     std::vector<Entry> slots_;
     size_t used_ = 0;
     std::array<uint32_t, 1024> recent_{};  // slot index + 1 by hash; 0 = none

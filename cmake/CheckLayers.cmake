@@ -1,0 +1,45 @@
+# Build-time half of cmake/Layers.cmake: reads the table of targets, their
+# files and direct links, and fails when a file includes a header of a target
+# its own target does not link, or a target links one it never includes.
+cmake_minimum_required(VERSION 3.25)
+include(${TABLE})
+
+# The owner of every file of the project, by its path from the source root.
+foreach(target ${LAYER_TARGETS})
+  foreach(file ${LAYER_${target}_FILES})
+    file(RELATIVE_PATH relative ${LAYER_SOURCE_DIR} ${file})
+    string(MAKE_C_IDENTIFIER "${relative}" key)
+    set(OWNER_${key} ${target})
+  endforeach()
+endforeach()
+
+set(faults "")
+foreach(target ${LAYER_TARGETS})
+  set(allowed ${target} ${LAYER_${target}_LINKS})
+  set(used "")
+  foreach(file ${LAYER_${target}_FILES})
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+      string(MAKE_C_IDENTIFIER "${header}" key)
+      if(NOT DEFINED OWNER_${key})
+        continue()  # a header of a library outside the project
+      endif()
+      set(owner ${OWNER_${key}})
+      list(APPEND used ${owner})
+      if(NOT owner IN_LIST allowed)
+        file(RELATIVE_PATH relative ${LAYER_SOURCE_DIR} ${file})
+        string(APPEND faults "  ${relative} (${target}) includes ${header} of ${owner}, which ${target} does not link\n")
+      endif()
+    endforeach()
+  endforeach()
+  foreach(link ${LAYER_${target}_LINKS})
+    if(NOT link IN_LIST used)
+      string(APPEND faults "  ${target} links ${link} but includes none of its headers\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  message(FATAL_ERROR "Layers: a library reaches beyond what it links:\n${faults}")
+endif()

@@ -1,0 +1,2 @@
+// A lower floor.
+#pragma once
