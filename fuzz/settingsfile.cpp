@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/fuzzdir.h"
-#include "shell/shell.h"
+#include "viewer/viewer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = fuzzing::ScratchDirectory() + "/CVTRAIL.INI";
