@@ -174,6 +174,7 @@ bool FillServerList(WinHandle dialog) {
     if (serverBuffer.size() > serverCount) serverBuffer.resize(serverCount);
     for (uint16_t i = 0; i < serverBuffer.size(); ++i) {
         ListInsert(dialog, ID_SERVERLIST, i, serverBuffer[i].name, i);
+        if (serverBuffer[i].hasComment) ListSetItemDescription(dialog, ID_SERVERLIST, i, serverBuffer[i].comment);
     }
     if (localLabel.empty()) {
         localLabel = CopyBounded(LoadString(kLocalLabelId), kLocalLabelMax);
@@ -181,6 +182,7 @@ bool FillServerList(WinHandle dialog) {
     }
     if (localServerStarted || LogKind == LOGKIND_ERROR) {
         ListInsert(dialog, ID_SERVERLIST, 0, localLabel, kLocalRowHandle);
+        ListSetItemDescription(dialog, ID_SERVERLIST, 0, localDescription);
     }
     SetPointer(saved);
     return true;

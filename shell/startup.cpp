@@ -5,6 +5,7 @@
 #include "platform/base/trace.h"
 #include "resources/resources.h"
 #include "server/server.h"
+#include "shell/options.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 
@@ -50,6 +51,8 @@ int StartViewer(int argc, char** argv) {
     sortMode = kind.defaultSortMode;
     currentComparator = kind.comparatorForSortMode(sortMode);
 
+    int optionExit = 0;
+    if (AnswerCommandLineOption(argc, argv, optionExit)) return optionExit;
     if (!InitWindowSystem(argc, argv)) return 0;
     InitDbcsTables();
 

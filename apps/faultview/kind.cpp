@@ -26,6 +26,7 @@ const LogKindRoutines kFaultviewKind{
     .wrongParameterHelpId = 100,
     .logSizeDialogId = 10041,
     .aboutDialogId = 10090,
+    .recordViewNameId = 252,
     .windowClass = "cvfaultwin",
     .settingsFileName = "\\NWSPROG\\CVFAULT.INI",
     .requesterWaitLoop = false,

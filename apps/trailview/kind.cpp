@@ -26,6 +26,7 @@ const LogKindRoutines kTrailviewKind{
     .wrongParameterHelpId = 101,
     .logSizeDialogId = 10042,
     .aboutDialogId = 10091,
+    .recordViewNameId = 254,
     .windowClass = "cvtrailwin",
     .settingsFileName = "\\NWSPROG\\CVTRAIL.INI",
     .requesterWaitLoop = true,

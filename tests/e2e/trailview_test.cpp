@@ -1,6 +1,14 @@
 // trailview run as a user runs it: the audit log of the local station read,
 // sorted newest first, an entry's details stepped through, the listing saved,
 // the log cleared and the program ended.
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QMainWindow>
+#include <QTableView>
+#include <QRegularExpression>
+#include <QTest>
 #include <cstring>
 
 #include "apps/kinds.h"
@@ -130,6 +138,110 @@ TEST_F(TrailviewRun, ReadSortDetailsSaveClearAndExit) {
     const std::string settings = ReadFileBytes(productRoot + "/NWSPROG/CVTRAIL.INI");
     ASSERT_EQ(settings.size(), kSettingsFileSize);
     EXPECT_EQ(static_cast<uint8_t>(settings[0]), AuditSortModeFor(newest));
+}
+
+// What a screen reader finds: every node of a window's accessibility tree as
+// "role|name|value", depth first.
+void CollectTree(QAccessibleInterface* node, std::vector<std::string>& out, int depth = 0) {
+    if (!node || depth > 12) return;
+    out.push_back(std::to_string(node->role()) + "|" + node->text(QAccessible::Name).toStdString() + "|" +
+                  node->text(QAccessible::Value).toStdString());
+    for (int i = 0; i < node->childCount() && i < 200; ++i) CollectTree(node->child(i), out, depth + 1);
+}
+std::vector<std::string> TreeOf(QWidget* window) {
+    std::vector<std::string> nodes;
+    CollectTree(QAccessible::queryAccessibleInterface(window), nodes);
+    return nodes;
+}
+bool HasNode(const std::vector<std::string>& tree, QAccessible::Role role, const std::string& name,
+             const std::string& value = "*") {
+    const std::string prefix = std::to_string(role) + "|" + name + "|";
+    for (const std::string& node : tree)
+        if (node.rfind(prefix, 0) == 0 && (value == "*" || node == prefix + value)) return true;
+    return false;
+}
+std::string Dump(const std::vector<std::string>& tree) {
+    std::string text;
+    for (const std::string& node : tree) text += node + "\n";
+    return text;
+}
+
+TEST_F(TrailviewRun, ScreenReadersFindNamedTablesFieldsAndRadioButtonsAndCtrlCCopiesWholeRows) {
+    const std::string file = "\\\\SRV\\DATEN\\BERICHT.TXT";
+    const std::vector<AuditEntry> entries = {
+        {7, 819828309, "WKS01", "MEIER", file, 0x0003, "24.12.95 18:05:09", "RW " + file},
+        {8, 1047028500, "WKS02", "SCHULZ", file, 0x0011, "07.03.03 09:15:00", "RD " + file},
+    };
+    std::vector<uint8_t> log;
+    for (const AuditEntry& entry : entries) {
+        const std::vector<uint8_t> bytes = AuditBytes(entry);
+        log.insert(log.end(), bytes.begin(), bytes.end());
+    }
+    WriteLog(LogId::audit, log);
+
+    static std::vector<std::string> detailsTree, sortTree;
+    static QString detailsCopy;
+    detailsTree.clear();
+    sortTree.clear();
+    detailsCopy.clear();
+    SetDialogOpenedHook([](WinHandle dialog, uint16_t templateId) {
+        QWidget* widget = QApplication::activeModalWidget();
+        if (templateId == 10101 && widget) {
+            detailsTree = TreeOf(widget);
+            QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
+            detailsCopy = QApplication::clipboard()->text();
+        } else if (templateId == 10121 && widget) {
+            sortTree = TreeOf(widget);
+        }
+        if (templateId == 10101 || templateId == 10121) DismissDialog(dialog, 0);  // not the progress dialog
+    });
+
+    kindRoutines = &kTrailviewKind;
+    std::vector<std::string> mainTree;
+    QString rowCopy;
+    Run("trailview", {{[] { return PassShown(2); },
+                       [&] {
+                           QMainWindow* main = nullptr;
+                           for (QWidget* top : QApplication::topLevelWidgets())
+                               if (auto* candidate = qobject_cast<QMainWindow*>(top)) main = candidate;
+                           ASSERT_NE(main, nullptr);
+                           mainTree = TreeOf(main);
+                           QTableView* table = nullptr;
+                           for (QTableView* candidate : main->findChildren<QTableView*>())
+                               if (candidate->isVisible() && !table) table = candidate;
+                           ASSERT_NE(table, nullptr);
+                           QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+                           rowCopy = QApplication::clipboard()->text();
+                           Command(7);
+                           Command(9);
+                           Command(20);
+                       }}});
+
+    // The two record tables with their names, their column titles and cells.
+    EXPECT_TRUE(HasNode(mainTree, QAccessible::Table, "Pr\xc3\xbc" "fprotokoll")) << Dump(mainTree);
+    EXPECT_TRUE(HasNode(mainTree, QAccessible::Table, "Pr\xc3\xbc" "fprotokoll, weitere Spalten")) << Dump(mainTree);
+    EXPECT_TRUE(HasNode(mainTree, QAccessible::ColumnHeader, "Benutzer-ID")) << Dump(mainTree);
+    EXPECT_TRUE(HasNode(mainTree, QAccessible::Cell, "SCHULZ")) << Dump(mainTree);
+    EXPECT_TRUE(HasNode(mainTree, QAccessible::MenuItem, "Datei")) << Dump(mainTree);
+
+    // Fields are named by their labels; the description is a named text too.
+    EXPECT_TRUE(HasNode(detailsTree, QAccessible::EditableText, "Benutzer-ID")) << Dump(detailsTree);
+    EXPECT_TRUE(HasNode(detailsTree, QAccessible::EditableText, "Datenstation")) << Dump(detailsTree);
+    EXPECT_TRUE(HasNode(detailsTree, QAccessible::EditableText, "Beschreibung")) << Dump(detailsTree);
+    EXPECT_TRUE(HasNode(sortTree, QAccessible::RadioButton, "Neuester zuerst")) << Dump(sortTree);
+    EXPECT_TRUE(HasNode(sortTree, QAccessible::CheckBox, "Benutzer-ID")) << Dump(sortTree);
+
+    // Ctrl+C: the selected row with its cells tab-separated; in the details, the fields as lines.
+    const QStringList cells = rowCopy.trimmed().split(QLatin1Char('\t'));
+    ASSERT_GE(cells.size(), 4) << rowCopy.toStdString();
+    EXPECT_TRUE(cells.contains(QStringLiteral("MEIER")) || cells.contains(QStringLiteral("SCHULZ")))
+        << rowCopy.toStdString();
+    EXPECT_TRUE(detailsCopy.contains(QRegularExpression(QStringLiteral("^Benutzer-ID: (MEIER|SCHULZ)$"),
+                                                        QRegularExpression::MultilineOption)))
+        << detailsCopy.toStdString();
+    EXPECT_TRUE(detailsCopy.contains(QRegularExpression(QStringLiteral("^Beschreibung:[ \n]R"),
+                                                        QRegularExpression::MultilineOption)))
+        << detailsCopy.toStdString();
 }
 
 }  // namespace
