@@ -24,12 +24,12 @@ session_start() {
   unset CORVID_REQUESTER_CONF QT_QPA_PLATFORM WAYLAND_DISPLAY
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
   export DISPLAY=":$(cat "$work/display")"
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   wm_pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
     sleep 0.1
   done
@@ -49,7 +49,16 @@ session_stop() {
 window_named() {
   local pattern
   pattern=$(sed 's/[][\\.^$*+?(){}|]/\\&/g' <<<"$1")
-  timeout 120 xdotool search --sync --onlyvisible --name "^$pattern\$" 2>/dev/null | head -1
+  # Searched again and again: a search fails when a window vanishes while it runs.
+  local deadline=$((SECONDS + 120)) found
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    found=$(xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null | head -1)
+    if [ -n "$found" ]; then
+      echo "$found"
+      return
+    fi
+    sleep 0.2
+  done
 }
 
 # The title the window manager shows.
