@@ -67,6 +67,11 @@ constexpr StringEntry kStrings[] = {
     {248, "Zugriff auf beim Start angegebenen Server nicht möglich.  "},
     {249, "Server nicht verfügbar"},
     {250, "Ausgabe in Datei"},
+    // Names of the record view's tables for screen readers (faultview, trailview).
+    {252, "Fehlerprotokoll"},
+    {253, "Fehlerprotokoll, weitere Spalten"},
+    {254, "Prüfprotokoll"},
+    {255, "Prüfprotokoll, weitere Spalten"},
     {281, "Corvid Fehlerprotokolldienstprogramm für %s"},
     {282, "Corvid Fehlerprotokolldienstprogramm"},
     {283, "Falsche Startparameter für Corvid Fehlerprotokolldienstprogramm. Parameter wurden ignoriert."},

@@ -168,6 +168,7 @@ bool FillServerList(WinHandle dialog) {
     if (serverBuffer.size() > serverCount) serverBuffer.resize(serverCount);
     for (uint16_t i = 0; i < serverBuffer.size(); ++i) {
         ListInsert(dialog, ServerSelectControl::ServerList, i, serverBuffer[i].name, i);
+        if (serverBuffer[i].hasComment) ListSetItemDescription(dialog, ServerSelectControl::ServerList, i, serverBuffer[i].comment);
     }
     if (localLabel.empty()) {
         localLabel = CopyBounded(LoadString(kLocalLabelId), kLocalLabelMax);
@@ -175,6 +176,7 @@ bool FillServerList(WinHandle dialog) {
     }
     if (localServerStarted || !kindRoutines->serversOnly) {
         ListInsert(dialog, ServerSelectControl::ServerList, 0, localLabel, kLocalRowHandle);
+        ListSetItemDescription(dialog, ServerSelectControl::ServerList, 0, localDescription);
     }
     SetPointer(saved);
     return true;

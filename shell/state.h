@@ -116,8 +116,11 @@ struct LogKindRoutines {
     uint16_t wrongParameterHelpId = 0;  // 101 / 100
     uint16_t logSizeDialogId = 0;       // 10042 / 10041
     uint16_t aboutDialogId = 0;         // 10091 / 10090
+    uint16_t recordViewNameId = 0;      // 254 / 252: table name, then the right pane's
     const char* windowClass = "";       // "cvtrailwin" / "cvfaultwin"
     const char* settingsFileName = "";  // "\\NWSPROG\\CVTRAIL.INI" / "\\NWSPROG\\CVFAULT.INI"
+    const char* programName = "";       // "trailview" / "faultview": --help, --version
+    const char* usageSubject = "";      // what --help says the program shows (UTF-8)
     bool requesterWaitLoop = false;     // trailview only
     // Only servers keep the log (trailview): the local station must run the
     // server service and the user be its administrator; otherwise a

@@ -4,6 +4,7 @@
 
 #include "platform/base/trace.h"
 #include "resources/ids.h"
+#include "resources/resources.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 #include "viewer/viewer.h"
@@ -19,6 +20,8 @@ void CreateTheRecordView(WinHandle window) {
     lineHeight = DefaultFontLineHeight(window);
     recordView = CreateRecordView(window, kRecordViewId, window);
     if (!recordView) return;
+    const uint16_t nameId = kindRoutines->recordViewNameId;
+    RecordViewSetNames(recordView, LoadString(nameId), LoadString(static_cast<uint16_t>(nameId + 1)));
     const WinRect client = QueryWindowRect(window);
     SetWindowRect(recordView, WinRect{0, 0, client.width, client.height});
 }
@@ -182,6 +185,9 @@ MsgResult CLIENTWNDPROC(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2
         case MSG_CLOSE:
             FreeRecordTexts();
             PostMsg(window, MSG_QUIT);
+            return 0;
+        case MSG_HELP:  // F1 on a highlighted menu item: the item's panel of the help table
+            if (helpInstance) HelpShowForControl(helpInstance, kindRoutines->resourceId, static_cast<uint16_t>(p1));
             return 0;
         case MSG_KEYSHELP:
             return 24;

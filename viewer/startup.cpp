@@ -6,6 +6,7 @@
 #include "resources/resources.h"
 #include "server/server.h"
 #include "services/netapi.h"
+#include "shell/options.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 #include "viewer/viewer.h"
@@ -53,6 +54,8 @@ int StartViewer(int argc, char** argv) {
     sortMode = kind.defaultSortMode;
     currentComparator = kind.comparatorForSortMode(sortMode);
 
+    int optionExit = 0;
+    if (AnswerCommandLineOption(argc, argv, optionExit)) return optionExit;
     if (!InitWindowSystem(argc, argv)) return 0;
     InitDbcsTables();
 

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
 #include <vector>
 
 #include "platform/base/base.h"
@@ -44,6 +47,7 @@ private:
 constexpr uint32_t kDay = 86400;
 constexpr uint32_t kSpanDays = 42;
 constexpr uint32_t kTime1975 = 168091815;   // 1975-04-30 12:10:15
+constexpr uint32_t kTime1980 = 321963120;   // 1980-03-15 10:12:00
 constexpr uint32_t kTime2003 = 1055929845;  // 2003-06-18 09:50:45
 
 // Texts of the logs are in code page 437 ("\x9A" is U with diaeresis).
@@ -174,19 +178,17 @@ public:
             case 18:
                 Add(t, 10, {Text(station), Text(user)});
                 break;
-            default:
-                Add(t, Pick({20, 25, 31}), {Number(static_cast<uint16_t>(random_.Below(65536))), Number(0)});
+            default:  // a short session
+                Add(t, 1, {Text(station), Text(user), Number(0)});
+                Add(t + 60 + random_.Below(3600), 2, {Text(station), Text(user), Number(0)});
                 break;
         }
     }
 
-    // Entries that every log shows once, early in the span: every type,
-    // pairs that give durations, odd clocks, entries without names.
+    // Entries that every log shows once, early in the span: every type and
+    // pairs that give durations.
     void Samples() {
         uint32_t t = start_ + 3600;
-        Add(0, 0, {Number(0)});  // a station clock that was never set
-        Add(kTime1975, 3, {Text("WS-VERTRIEB2"), Text("MEIER")});
-        Add(kTime2003, 14, {Text("PC-BUCHH01"), Text("KRAUSE"), Number(0)});
         Add(t, 0, {Number(0)});
         Add(t + 10, 1, {Text("ADMINPC"), Text("ADMIN"), Number(0)});
         Add(t + 20, 4, {Text("ADMINPC"), Text("ADMIN"), Text("IPC$")});
@@ -194,12 +196,10 @@ public:
         Add(t + 3800, 2, {Text("ADMINPC"), Text("ADMIN"), Number(0)});  // ends the logon above
         Add(t + 60, 1, {Text("WS-VERTRIEB1"), Text("smith"), Number(1)});
         Add(t + 4000, 2, {Text("WS-VERTRIEB1"), Text("SMITH"), Number(1)});  // not smith's logoff
-        Add(t + 90, 3, {Text("WS-VERTRIEB2"), AuditWord::NoText()});         // no user
-        Add(t + 95, 3, {AuditWord::NoText(), Text("")});                     // no workstation, empty user
+        Add(t + 90, 3, {Text("WS-VERTRIEB2"), Text("MEIER")});
         Add(t + 100, 6, {Text("NB-AUSSEN7"), Text("GAST"), Text("ARCHIV"), Number(3)});
         Add(t + 120, 7,
             {Text("PC-BUCHH01"), Text("KRAUSE"), Text("\\BUCHHALT\\JOURNAL.DAT"), Number(0x0003)});
-        Add(t + 125, 7, {Text("PC-BUCHH01"), Text("KRAUSE"), AuditWord::NoText(), Number(0)});
         Add(t + 130, 8,
             {Text("LAGER-PC"), Text("Schulz"), Text("\\ARCHIV\\1993\\BRIEFE.ZIP"), Number(0x0080)});
         Add(t + 900, 9,
@@ -208,9 +208,9 @@ public:
         Add(t + 1000, 10, {Text("WORKSTN1"), Text("GAST")});
         Add(t + 1100, 11, {Text("ADMINPC"), Text("ADMIN"), Text("SPOOLER"), Number(0x0006)});
         Add(t + 1200, 12, {Text("ADMINPC"), Text("ADMIN"), Text("\\DATEN"), Number(1)});
-        Add(t + 1300, 13, {Text("ADMINPC"), Text("ADMIN"), AuditWord::NoText(), Number(1), Number(2)});
-        Add(t + 1400, 14, {AuditWord::NoText(), Text("MEIER"), Number(0)});
-        Add(t + 9000, 15, {AuditWord::NoText(), Text("MEIER")});
+        Add(t + 1300, 13, {Text("ADMINPC"), Text("ADMIN"), Text("MEIER"), Number(1), Number(2)});
+        Add(t + 1400, 14, {Text("PC-BUCHH01"), Text("MEIER"), Number(0)});
+        Add(t + 9000, 15, {Text("PC-BUCHH01"), Text("MEIER")});
         Add(t + 1500, 16, {Text("NB-AUSSEN7"), Text("GAST"), Number(9)});
         Add(t + 1600, 17,
             {Text("WS-VERTRIEB2"),
@@ -223,8 +223,26 @@ public:
             {Text("WS-VERTRIEB1"), Text("smith"), Number(0), Text("\\VERTRIEB\\UMSATZ94.WK1"), Number(0),
              Number(0), Number(1)});
         Add(t + 1800, 19, {Text("ADMINPC"), Text("ADMIN"), Text("\\PROGRAMM"), Number(9)});
+    }
+
+    // What a viewer must survive, on a station of its own: clocks that were
+    // never set (1970) or set wrong (1975, 1980), entries without user or
+    // workstation, texts missing where the type has one, unknown event types.
+    void EdgeCases() {
+        uint32_t t = start_ + 3600;
+        Add(0, 0, {Number(0)});
+        Add(kTime1975, 3, {Text("WS-VERTRIEB2"), Text("MEIER")});
+        Add(kTime1980, 14, {Text("PC-BUCHH01"), Text("KRAUSE"), Number(0)});
+        Add(kTime2003, 15, {Text("PC-BUCHH01"), Text("KRAUSE")});
+        Add(t + 90, 3, {Text("WS-VERTRIEB2"), AuditWord::NoText()});  // no user
+        Add(t + 95, 3, {AuditWord::NoText(), Text("")});              // no workstation, empty user
+        Add(t + 125, 7, {Text("PC-BUCHH01"), Text("KRAUSE"), AuditWord::NoText(), Number(0)});
+        Add(t + 1300, 13, {Text("ADMINPC"), Text("ADMIN"), AuditWord::NoText(), Number(1), Number(2)});
+        Add(t + 1400, 14, {AuditWord::NoText(), Text("MEIER"), Number(0)});
+        Add(t + 9000, 15, {AuditWord::NoText(), Text("MEIER")});
         Add(t + 1900, 20, {Number(7), Number(0)});
         Add(t + 2000, 25, {Text("ADMINPC"), Text("ADMIN")});
+        Add(t + 2100, 31, {Number(static_cast<uint16_t>(random_.Below(65536))), Number(0)});
     }
 
     std::string Finish(size_t count) {
@@ -249,36 +267,92 @@ private:
     std::vector<Event> events_;
 };
 
-std::string MakeAuditLog(Random& random, uint32_t start, uint32_t end, uint32_t count) {
+std::string MakeAuditLog(Random& random, uint32_t start, uint32_t end, uint32_t count, bool edgeCases) {
     AuditWriter writer(random, start, end);
+    if (edgeCases) writer.EdgeCases();
     writer.Samples();
     while (writer.size() < count) writer.Episode();
     return writer.Finish(count);
 }
 
-// Error codes of the network message file and of the system message file
-// that stations write, and 9999, which neither file knows.
-const uint16_t kNetworkCodes[] = {2103, 2104, 2110, 2114, 2115, 2120, 2141, 2242,
-                                  3102, 3105, 3120, 3170, 3185, 3213, 3250, 3301};
-const uint16_t kSystemCodes[] = {2, 5, 32, 112};
-const char* const kPrograms[] = {"SERVER",  "REQUESTER", "NETRUN", "SPOOLER",
-                                 "ALERTER", "MESSENGER", "UPS",    "NETLOGON"};
-const char* const kInsertions[] = {"\\\\SERVER1",
-                                   "C:\\NWSPROG\\NWS.INI",
-                                   "DATEN",
-                                   "ADMIN",
-                                   "LPT1",
-                                   "1024",
-                                   "\\PIPE\\LANMAN",
-                                   "WS-VERTRIEB1",
-                                   "SPOOLER",
-                                   "0x0000001F",
-                                   "D:",
-                                   "\\DATEN\\KUNDEN.DBF",
-                                   "3",
-                                   "Schulz",
-                                   "GRUPPE1"};
+// Error log entries as the programs of a station write them: each code with
+// the program that reports it and insertions of the kind and number that its
+// message text asks for (NWS.MSG; the system codes of KRN001.MSG have none).
+enum class Fill : uint8_t {
+    Server, Service, ReportingService, Kilobytes, Queue, User, Share, Workstation, Seconds, Count,
+    Section, Percent, Module, Function, ReturnCode, Drive, Device, SystemCode, File
+};
+
+struct ErrorPlan {
+    uint16_t code;
+    uint16_t weight;  // how often, relative to the others
+    std::vector<const char*> programs;
+    std::vector<Fill> fills;
+};
+
+const std::vector<ErrorPlan>& ErrorPlans() {
+    static const std::vector<ErrorPlan> plans = {
+        {2103, 6, {"REQUESTER"}, {Fill::Server}},
+        {2104, 2, {"SERVER", "REQUESTER"}, {}},
+        {2110, 3, {"SERVER", "SPOOLER"}, {Fill::ReportingService, Fill::Kilobytes}},
+        {2114, 4, {"NETRUN", "SERVER"}, {Fill::Service}},
+        {2115, 5, {"SPOOLER"}, {Fill::Queue, Fill::User}},
+        {2120, 3, {"SERVER"}, {Fill::Share}},
+        {2141, 2, {"SERVER"}, {}},
+        {2242, 6, {"NETLOGON"}, {Fill::User}},
+        {3102, 4, {"SERVER", "SPOOLER", "NETLOGON", "ALERTER"}, {Fill::ReportingService, Fill::File, Fill::SystemCode}},
+        {3105, 5, {"SERVER"}, {Fill::Workstation, Fill::Seconds, Fill::User, Fill::Count}},
+        {3120, 3, {"SERVER", "REQUESTER", "NETLOGON"}, {Fill::Section}},
+        {3170, 4, {"SERVER"}, {Fill::Server, Fill::Percent}},
+        {3185, 2, {"UPS", "ALERTER", "MESSENGER", "SPOOLER"},
+         {Fill::ReportingService, Fill::Module, Fill::Function, Fill::ReturnCode}},
+        {3213, 5, {"SERVER"}, {Fill::Drive, Fill::Kilobytes}},
+        {3250, 3, {"SERVER"}, {Fill::Workstation}},
+        {3301, 3, {"SPOOLER", "SERVER"}, {Fill::Device, Fill::SystemCode, Fill::Count}},
+        {2, 2, {"SERVER", "REQUESTER"}, {}},
+        {5, 3, {"SERVER", "NETRUN"}, {}},
+        {32, 2, {"SPOOLER", "SERVER"}, {}},
+        {112, 2, {"SERVER", "SPOOLER"}, {}},
+    };
+    return plans;
+}
+
+const char* const kServers[] = {"\\\\SERVER1", "\\\\SERVER2", "\\\\SERVER3", "\\\\BIGSERVER"};
+const char* const kQueues[] = {"DRUCKER1", "LASER2", "ETIKETT"};
+const char* const kSections[] = {"server", "requester", "netlogon", "spooler"};
+const char* const kModules[] = {"NETSRV.DLL", "SPOOL.EXE", "NETAPI.DLL", "UPS.EXE"};
+const char* const kFunctions[] = {"ReadConfig", "OpenQueue", "SendBlock", "WatchPower"};
+const char* const kDrives[] = {"C:", "D:", "E:"};
+const char* const kDevices[] = {"LPT1", "LPT2", "COM1", "COM2"};
+const char* const kSystemFiles[] = {"C:\\NWSPROG\\NWS.INI", "C:\\NWSPROG\\SPOOL.CFG", "D:\\NWSROOT\\ACCOUNTS.DAT",
+                                    "C:\\NWSPROG\\LOGON.SCR"};
+const uint16_t kSystemErrors[] = {2, 3, 5, 32, 112};
 const size_t kDataSizes[] = {0, 3, 5, 16, 17};
+
+std::string InsertionText(Random& random, Fill fill, const char* program) {
+    switch (fill) {
+        case Fill::Server: return random.Pick(kServers);
+        case Fill::Service: return random.Pick(kServices);
+        case Fill::ReportingService: return program;
+        case Fill::Kilobytes: return std::to_string(64 * (1 + random.Below(64)));
+        case Fill::Queue: return random.Pick(kQueues);
+        case Fill::User: return random.Pick(kUsers);
+        case Fill::Share: return random.Pick(kShares);
+        case Fill::Workstation: return random.Pick(kWorkstations);
+        case Fill::Seconds: return std::to_string(30 + 15 * random.Below(18));
+        case Fill::Count: return std::to_string(1 + random.Below(12));
+        case Fill::Section: return random.Pick(kSections);
+        case Fill::Percent: return std::to_string(80 + random.Below(20));
+        case Fill::Module: return random.Pick(kModules);
+        case Fill::Function: return random.Pick(kFunctions);
+        case Fill::ReturnCode: return std::to_string(random.Below(256));
+        case Fill::Drive: return random.Pick(kDrives);
+        case Fill::Device: return random.Pick(kDevices);
+        case Fill::SystemCode: return std::to_string(random.Pick(kSystemErrors));
+        case Fill::File: return random.Pick(kSystemFiles);
+    }
+    return {};
+}
 
 std::vector<uint8_t> RandomData(Random& random, size_t size) {
     std::vector<uint8_t> data(size);
@@ -290,51 +364,80 @@ std::vector<uint8_t> RandomData(Random& random, size_t size) {
     return data;
 }
 
-std::string MakeErrorLog(Random& random, uint32_t start, uint32_t end, uint32_t count) {
-    std::vector<Event> events;
-    auto add = [&events](uint32_t time, uint16_t code, const char* program,
-                         const std::vector<std::string>& strings, const std::vector<uint8_t>& data) {
-        Event event{time, static_cast<uint32_t>(events.size()), {}};
+class ErrorWriter {
+public:
+    explicit ErrorWriter(Random& random) : random_(random) {}
+
+    void Add(uint32_t time, uint16_t code, const char* program, const std::vector<std::string>& strings,
+             const std::vector<uint8_t>& data) {
+        Event event{time, static_cast<uint32_t>(events_.size()), {}};
         netservice::AppendErrorEntryTo(event.bytes, time, code, program, strings, data);
-        events.push_back(std::move(event));
-    };
-    auto strings = [&random](size_t n) {
-        std::vector<std::string> out;
-        for (size_t i = 0; i < n; ++i) out.push_back(random.Pick(kInsertions));
-        return out;
-    };
-    uint32_t t = start + 7200;
-    // Samples: no strings and twelve, every size of raw data, odd clocks, a code nobody knows.
-    add(kTime1975, 2114, "SERVER", {}, {});
-    add(kTime2003, 3170, "SPOOLER", strings(1), RandomData(random, 3));
-    add(t, 2103, "REQUESTER", strings(1), {});
-    add(t + 60, 3301, "NETRUN", strings(12), RandomData(random, 16));
-    add(t + 120, 5, "SERVER", strings(2), RandomData(random, 5));
-    add(t + 180, 112, "SPOOLER", strings(1), RandomData(random, 17));
-    add(t + 240, 9999, "UPS", strings(3), RandomData(random, 3));
-    add(t + 300, 3102, "ALERTER", strings(9), {});
-    add(t + 360, 32, "MESSENGER", {}, RandomData(random, 16));
-    add(t + 420, 2242, "NETLOGON", strings(2), {});
-    while (events.size() < count) {
-        uint32_t days = (end - start) / kDay;
-        uint32_t time = start + random.Below(days) * kDay + random.Below(kDay);
-        uint16_t code = random.Chance(20)  ? random.Pick(kSystemCodes)
-                        : random.Chance(2) ? uint16_t{9999}
-                                           : random.Pick(kNetworkCodes);
-        uint32_t roll = random.Below(100);
-        size_t n = roll < 30   ? 0
-                   : roll < 65 ? 1
-                   : roll < 85 ? 2
-                   : roll < 95 ? 3 + random.Below(3)
-                               : 9 + random.Below(4);
-        add(time, code, random.Pick(kPrograms), strings(n), RandomData(random, random.Pick(kDataSizes)));
+        events_.push_back(std::move(event));
     }
-    if (events.size() > count) events.resize(count);
-    std::stable_sort(events.begin(), events.end(),
-                     [](const Event& a, const Event& b) { return a.time < b.time; });
-    std::string out;
-    for (const auto& e : events) out += e.bytes;
-    return out;
+    // One entry of a plan, with its insertions.
+    void Add(uint32_t time, const ErrorPlan& plan, size_t dataSize) {
+        const char* program = plan.programs[random_.Below(static_cast<uint32_t>(plan.programs.size()))];
+        std::vector<std::string> strings;
+        for (Fill fill : plan.fills) strings.push_back(InsertionText(random_, fill, program));
+        Add(time, plan.code, program, strings, RandomData(random_, dataSize));
+    }
+    const ErrorPlan& RandomPlan() {
+        static const uint32_t total = [] {
+            uint32_t sum = 0;
+            for (const ErrorPlan& plan : ErrorPlans()) sum += plan.weight;
+            return sum;
+        }();
+        uint32_t roll = random_.Below(total);
+        for (const ErrorPlan& plan : ErrorPlans()) {
+            if (roll < plan.weight) return plan;
+            roll -= plan.weight;
+        }
+        return ErrorPlans().front();
+    }
+    size_t size() const { return events_.size(); }
+
+    // What a viewer must survive, on a station of its own: clocks of 1970,
+    // 1975 and 1980, a code that no message file knows, a message without the
+    // insertions it needs and one with more than nine.
+    void EdgeCases(uint32_t t) {
+        std::vector<std::string> twelve;
+        for (int i = 0; i < 12; ++i) twelve.push_back(random_.Pick(kShares));
+        Add(0, 2114, "SERVER", {"SERVER"}, {});
+        Add(kTime1975, 2114, "SERVER", {}, {});
+        Add(kTime1980, 3170, "SPOOLER", {"\\\\SERVER1", "93"}, RandomData(random_, 3));
+        Add(t, 2103, "REQUESTER", {}, {});
+        Add(t + 60, 3301, "NETRUN", twelve, RandomData(random_, 16));
+        Add(t + 240, 9999, "UPS", {"A", "B", "C"}, RandomData(random_, 3));
+        Add(t + 300, 3102, "ALERTER", {"ALERTER"}, {});
+    }
+
+    std::string Finish(size_t count) {
+        if (events_.size() > count) events_.resize(count);
+        std::stable_sort(events_.begin(), events_.end(),
+                         [](const Event& a, const Event& b) { return a.time < b.time; });
+        std::string out;
+        for (const auto& e : events_) out += e.bytes;
+        return out;
+    }
+
+private:
+    Random& random_;
+    std::vector<Event> events_;
+};
+
+std::string MakeErrorLog(Random& random, uint32_t start, uint32_t end, uint32_t count, bool edgeCases) {
+    ErrorWriter writer(random);
+    const uint32_t t = start + 7200;
+    if (edgeCases) writer.EdgeCases(t);
+    // Every size of raw data early in the log, then ordinary entries.
+    for (size_t i = 0; i < std::size(kDataSizes); ++i)
+        writer.Add(t + 600 + 60 * static_cast<uint32_t>(i), writer.RandomPlan(), kDataSizes[i]);
+    const uint32_t days = (end - start) / kDay;
+    while (writer.size() < count) {
+        const uint32_t time = start + random.Below(days) * kDay + random.Below(kDay);
+        writer.Add(time, writer.RandomPlan(), random.Pick(kDataSizes));
+    }
+    return writer.Finish(count);
 }
 
 uint16_t LogLimitKB(size_t bytes, uint16_t minimum, uint16_t maximum) {
@@ -350,19 +453,41 @@ struct StationPlan {
     ServiceState server;
     std::vector<StationUser> users;
     uint32_t auditEntries;
+    bool edgeCases = false;
 };
 
+// The reason of a failed file operation in words, for the user of mkdomain.
+std::string Reason(uint16_t result) {
+    switch (result) {
+        case 2: return "No such file or directory";
+        case 3: return "No such directory";
+        case 5: return "Permission denied";
+        case 19: return "Read-only file system";
+        case 32: return "File is in use";
+        case 112: return "No space left on device";
+        case 206: return "File name too long";
+        default: return "Input/output error (code " + std::to_string(result) + ")";
+    }
+}
+
+// Creates the directory and any missing parents.
 uint16_t MakeDirectory(const std::string& path, std::string& problem) {
-    if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
-        problem = path + ": cannot be created";
-        return ErrorFromErrno(errno);
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) {
+        problem = path + ": cannot be created: " + error.message();
+        return ErrorFromErrno(error.value());
+    }
+    if (!std::filesystem::is_directory(path, error)) {
+        problem = path + ": cannot be created: File exists and is not a directory";
+        return 5;
     }
     return 0;
 }
 
 uint16_t WriteTextFile(const std::string& path, const std::string& text, std::string& problem) {
     if (uint16_t result = ReplaceNativeFile(path, text.data(), text.size(), false)) {
-        problem = path + ": cannot be written";
+        problem = path + ": cannot be written: " + Reason(result);
         return result;
     }
     return 0;
@@ -428,6 +553,12 @@ uint16_t WriteDomain(const std::string& dir, const DomainOptions& options, std::
          ServiceState::started,
          {{"ADMIN", 2}, {"GAST", 0}},
          options.bigAuditEntries},
+        {"SONDERFALL",
+         "Testserver mit Sonderf\u00e4llen",
+         ServiceState::started,
+         {{"ADMIN", 2}},
+         options.auditEntries,
+         true},
         {"WORKSTN1", "Arbeitsplatz Empfang", ServiceState::absent, {{"ADMIN", 2}}, 0},
     };
     for (size_t i = 0; i < plans.size(); ++i) {
@@ -437,8 +568,8 @@ uint16_t WriteDomain(const std::string& dir, const DomainOptions& options, std::
         std::string stationDir = dir + "/" + plan.name;
         if (uint16_t result = MakeDirectory(stationDir, problem)) return result;
         std::string audit =
-            plan.auditEntries ? MakeAuditLog(random, start, end, plan.auditEntries) : std::string();
-        std::string errors = MakeErrorLog(random, start, end, options.errorEntries);
+            plan.auditEntries ? MakeAuditLog(random, start, end, plan.auditEntries, plan.edgeCases) : std::string();
+        std::string errors = MakeErrorLog(random, start, end, options.errorEntries, plan.edgeCases);
 
         StationSettings settings;
         settings.name = plan.name;
@@ -456,12 +587,12 @@ uint16_t WriteDomain(const std::string& dir, const DomainOptions& options, std::
         bool hadAudit = stat(netservice::LogFilePath(stationDir, LogId::audit).c_str(), &info) == 0;
         if (plan.auditEntries || hadAudit) {
             if (uint16_t result = netservice::ReplaceLogFile(stationDir, LogId::audit, audit, false)) {
-                problem = stationDir + ": audit log cannot be written";
+                problem = stationDir + ": audit log cannot be written: " + Reason(result);
                 return result;
             }
         }
         if (uint16_t result = netservice::ReplaceLogFile(stationDir, LogId::error, errors, false)) {
-            problem = stationDir + ": error log cannot be written";
+            problem = stationDir + ": error log cannot be written: " + Reason(result);
             return result;
         }
     }

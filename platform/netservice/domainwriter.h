@@ -8,6 +8,8 @@
 //   DIR/SERVER2             server, ADMIN a plain user
 //   DIR/SERVER3             server, no entry for ADMIN
 //   DIR/BIGSERVER           server with a large audit log, ADMIN administrator
+//   DIR/SONDERFALL          server whose logs hold the edge cases (clocks of 1970,
+//                           1975, 1980, missing names, unknown types and codes)
 //   DIR/WORKSTN1            workstation without server service, error log only
 //
 // The output depends only on the options: the same seed and end time give the same bytes.
@@ -25,9 +27,10 @@ struct DomainOptions {
                                         // -1: the start of the current day (UTC)
 };
 
-// Creates DIR when missing and writes the domain into it, replacing the files
-// it writes (a log that is replaced gets a new generation). Returns 0 or a
-// system error code, with `problem` describing the failure.
+// Creates DIR (and its parents) when missing and writes the domain into it,
+// replacing the files it writes (a log that is replaced gets a new generation).
+// Returns 0 or a system error code, with `problem` naming the path and the
+// reason in words.
 uint16_t WriteDomain(const std::string& dir, const DomainOptions& options, std::string& problem);
 
 // Creates the demo domain when no requester configuration exists (and none is

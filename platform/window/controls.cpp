@@ -73,7 +73,13 @@ bool ControlChecked(WinHandle dialog, uint16_t controlId) {
 void SetControlChecked(WinHandle dialog, uint16_t controlId, bool checked) {
     WindowObject* control = ControlOf(dialog, controlId);
     auto* button = control ? qobject_cast<QAbstractButton*>(control->widget.data()) : nullptr;
-    if (button && button->isCheckable()) button->setChecked(checked);
+    if (!button || !button->isCheckable()) return;
+    // A radio button is exclusive (so that it reports the radio-button role),
+    // but the dialog procedure decides every state: setting one changes no other.
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(false);
+    button->setChecked(checked);
+    button->setAutoExclusive(exclusive);
 }
 
 void EnableControl(WinHandle dialog, uint16_t controlId, bool enable) {

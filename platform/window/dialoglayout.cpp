@@ -139,10 +139,7 @@ void ConnectControl(WindowObject* control) {
         case CTL_RADIO:
         case CTL_CHECKBOX: {
             auto* button = static_cast<QAbstractButton*>(widget);
-            if (auto* radio = dynamic_cast<ProgramRadio*>(button)) {
-                radio->setAutoExclusive(false);
-                radio->handle = control;
-            }
+            if (auto* radio = dynamic_cast<ProgramRadio*>(button)) radio->handle = control;
             if (auto* check = dynamic_cast<ProgramCheckBox*>(button)) check->handle = control;
             QObject::connect(button, &QAbstractButton::clicked, control,
                              [control] { SendControlNotification(control, NOTIFY_CLICKED, 0); });
@@ -257,8 +254,15 @@ private:
     const DialogTemplate& template_;
 };
 
+bool IsField(ControlKind kind) {
+    return kind == CTL_ENTRY || kind == CTL_TEXTFIELD || kind == CTL_MULTILINE || kind == CTL_LIST;
+}
+
 // A label whose text names a mnemonic gives the focus to the control after it.
-void AttachLabelMnemonics(WindowObject* dialog) {
+// A field is named (for screen readers) by the labels right before it in the
+// template: "Benutzer-ID" names the field beside it, "Server-Name" and
+// "Kommentar" the list under them.
+void AttachLabels(WindowObject* dialog) {
     auto& controls = dialog->dialog->controls;
     for (size_t i = 0; i + 1 < controls.size(); ++i) {
         WindowObject* control = controls[i];
@@ -267,6 +271,20 @@ void AttachLabelMnemonics(WindowObject* dialog) {
         label->setTextFormat(Qt::PlainText);
         label->setText(MnemonicToQt(label->text()));
         label->setBuddy(controls[i + 1]->widget);
+    }
+    for (size_t i = 1; i < controls.size(); ++i) {
+        WindowObject* field = controls[i];
+        if (!IsField(field->controlKind) || !field->widget) continue;
+        if (field->controlKind != CTL_LIST) LeaveCopyToDialog(field->widget);
+        QStringList names;
+        for (size_t j = i; j-- > 0 && controls[j]->controlKind == CTL_STATIC;) {
+            auto* label = qobject_cast<QLabel*>(controls[j]->widget.data());
+            if (!label || label->text().isEmpty()) continue;
+            names.prepend(controls[j]->hasMnemonic ? MnemonicFromQt(label->text()).remove(QLatin1Char('~'))
+                                                   : label->text());
+            if (!label->buddy()) label->setBuddy(field->widget);
+        }
+        if (!names.isEmpty()) field->widget->setAccessibleName(names.join(QStringLiteral(", ")));
     }
 }
 
@@ -277,7 +295,7 @@ void BuildDialogControls(WindowObject* dialog, const DialogTemplate& dialogTempl
     dialog->widget->setMinimumWidth(40 * AverageCharWidth(dialog->widget->font()));
     auto* grid = new QGridLayout(dialog->widget);
     Builder(dialog, dialogTemplate).Build(dialog->widget, grid, 0, dialogTemplate.controlCount);
-    AttachLabelMnemonics(dialog);
+    AttachLabels(dialog);
 }
 
 void SendControlNotification(WindowObject* control, uint16_t code, MsgParam data) {

@@ -32,6 +32,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         WindowObject* dialog = HandleOfWidget(this);
         const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if (dialog && event->matches(QKeySequence::Copy)) {
+            CopyDialogFields(dialog);
+            return;
+        }
         if (!dialog || modifiers != Qt::NoModifier) {
             QWidget::keyPressEvent(event);
             return;

@@ -141,7 +141,9 @@ WinHandle CreateFrameWindow(const FrameSpec& desc, WinHandle* clientOut) {
     return frame;
 }
 
-// ---- Task list: on this platform the window title and the application's display name.
+// ---- Task list: on this platform the task bar shows the frame's own window
+// title. The application display name stays empty: Qt would append it to the
+// title of every window, dialog and message box.
 
 namespace {
 struct TaskListEntry {
@@ -153,9 +155,7 @@ std::vector<TaskListEntry>& TaskList() {
     return entries;
 }
 void ShowTaskTitle(const TaskListEntry& entry) {
-    const QString title = ToQt(entry.title);
-    QGuiApplication::setApplicationDisplayName(title);
-    if (entry.window) entry.window->setWindowTitle(title);
+    if (entry.window) entry.window->setWindowTitle(ToQt(entry.title));
 }
 }  // namespace
 

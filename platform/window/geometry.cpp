@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/window/winprivate.h"
@@ -14,7 +15,10 @@ QRect ScreenRect() {
     return screen ? screen->geometry() : QRect(0, 0, 640, 480);
 }
 
+// The decorations of a top-level window as the window system reports them
+// now; the widget's own frame rectangle may lag behind them.
 QMargins FrameMargins(const QWidget* window) {
+    if (const QWindow* handle = window->windowHandle()) return handle->frameMargins();
     const QRect frame = window->frameGeometry();
     const QRect client = window->geometry();
     return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
@@ -76,6 +80,12 @@ void ApplyRequestedGeometry(WindowObject* window) {
         const int frameHeight = height + margins.top() + margins.bottom();
         left = window->requestedRect.x;
         top = ScreenBottom() - (window->requestedRect.y + frameHeight);
+        // The title bar stays on the screen, and so does a part of the window
+        // wide enough to take it with the mouse.
+        const QRect screen = ScreenRect();
+        const int grip = std::min(100, width);
+        top = std::clamp(top, screen.top(), std::max(screen.top(), screen.bottom() - margins.top() - 30));
+        left = std::clamp(left, screen.left() - width + grip, std::max(screen.left(), screen.right() - grip));
     }
     widget->setGeometry(left + margins.left(), top + margins.top(), width, height);
 }
@@ -83,7 +93,7 @@ void ApplyRequestedGeometry(WindowObject* window) {
 WinRect QueryWindowRect(WinHandle window) {
     if (!IsLiveWindow(window) || !window->widget) return {};
     const QWidget* widget = window->widget;
-    if (IsTopLevel(window)) return FromTopLeft(widget->frameGeometry(), ScreenBottom());
+    if (IsTopLevel(window)) return FromTopLeft(widget->geometry().marginsAdded(FrameMargins(widget)), ScreenBottom());
     const ParentArea area = AreaOf(widget);
     WinRect rect = FromTopLeft(widget->geometry(), widget->parentWidget() ? area.height : widget->height());
     rect.x += area.left;
@@ -111,7 +121,7 @@ void MoveWindowTo(WinHandle window, int32_t x, int32_t y) {
     QWidget* widget = window->widget;
     if (IsTopLevel(window)) {
         if (!window->sizeRequested) {
-            const QRect frame = widget->frameGeometry();
+            const QRect frame = widget->geometry().marginsAdded(FrameMargins(widget));
             window->requestedRect.width = frame.width();
             window->requestedRect.height = frame.height();
         }

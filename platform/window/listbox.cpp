@@ -220,3 +220,12 @@ void DrawItemText(DrawContext* context, const WinRect& rect, const std::string& 
     painter->drawText(target, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ToQt(text));
     painter->restore();
 }
+
+void ListSetItemDescription(WinHandle dialog, uint16_t listId, int32_t index, const std::string& description) {
+    OwnerDrawnList* list = ListOf(dialog, listId);
+    QListWidgetItem* item = list ? list->item(index) : nullptr;
+    if (!item) return;
+    const QString text = ToQt(description);
+    item->setData(Qt::AccessibleDescriptionRole, text);
+    item->setData(Qt::AccessibleTextRole, text.isEmpty() ? item->text() : item->text() + QStringLiteral(", ") + text);
+}

@@ -2,6 +2,8 @@
 // announce themselves before they open (MSG_MENUOPEN) and items that send
 // MSG_COMMAND to the client window.
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,6 +26,38 @@ QAction* ActionOf(WinHandle menuBar, uint16_t itemId) {
     return found == menu->actions.end() ? nullptr : found->second.data();
 }
 
+// F1 on a highlighted item asks for that item's help: the open menus close
+// (so that the help window can take the focus) and the frame gets MSG_HELP
+// with the item's id, as a dialog does for its focused control.
+class MenuHelpKey : public QObject {
+public:
+    MenuHelpKey(WindowObject* frame, QObject* parent) : QObject(parent), frame_(frame) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) return false;
+        auto* menu = qobject_cast<QMenu*>(watched);
+        const uint16_t itemId = menu ? ItemIdOf(menu->activeAction() ? menu->activeAction() : menu->menuAction()) : 0;
+        if (itemId == 0) return false;
+        for (QWidget* popup = QApplication::activePopupWidget(); popup; popup = QApplication::activePopupWidget()) {
+            if (!popup->close()) break;
+        }
+        if (IsLiveWindow(frame_)) SendMsg(frame_, MSG_HELP, itemId);
+        return true;
+    }
+
+private:
+    uint16_t ItemIdOf(const QAction* action) const {
+        const MenuData* data = IsLiveWindow(frame_) && frame_->menuBar ? frame_->menuBar->menu.get() : nullptr;
+        if (!data || !action) return 0;
+        for (const auto& [id, candidate] : data->actions) {
+            if (candidate == action) return id;
+        }
+        return 0;
+    }
+    WindowObject* frame_;
+};
+
 }  // namespace
 
 void BuildMenuBar(WindowObject* frame, const MenuBarTemplate& menuBar) {
@@ -35,10 +69,12 @@ void BuildMenuBar(WindowObject* frame, const MenuBarTemplate& menuBar) {
     handle->menu->bar = bar;
     frame->menuBar = handle;
     MenuData& data = *handle->menu;
+    auto* helpKey = new MenuHelpKey(frame, handle);
 
     for (uint16_t p = 0; p < menuBar.pullDownCount; ++p) {
         const PullDownTemplate& pullDown = menuBar.pullDowns[p];
         QMenu* menu = bar->addMenu(MnemonicToQt(FromTemplateText(pullDown.text)));
+        menu->installEventFilter(helpKey);
         data.actions[pullDown.id] = menu->menuAction();
         data.texts[pullDown.id] = TemplateTextToCodePage(pullDown.text);
         const uint16_t pullDownId = pullDown.id;

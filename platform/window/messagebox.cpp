@@ -1,6 +1,8 @@
 // Message boxes: a text with an icon and German buttons ("Ja", "Nein",
 // "OK", "Hilfe"). Help shows the panel of the box's help id through the help
 // hook and leaves the box open. Tests answer boxes through the answer hook.
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -62,6 +64,15 @@ private:
     bool hasNo_;
 };
 
+// Screen readers announce a message box as an alert: its title is the name,
+// its text the description.
+const char* const kAlertProperty = "corvidAlert";
+QAccessibleInterface* AlertFactory(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || !widget->property(kAlertProperty).toBool()) return nullptr;
+    return new QAccessibleWidget(widget, QAccessible::AlertMessage);
+}
+
 QStyle::StandardPixmap IconOf(uint32_t style) {
     if (style & MessageBoxStyle::IconError) return QStyle::SP_MessageBoxCritical;
     if (style & MessageBoxStyle::IconWarning) return QStyle::SP_MessageBoxWarning;
@@ -79,8 +90,12 @@ uint32_t ShowMessageBox(WinHandle owner, const std::string& text, const std::str
     const bool yesNo = style & MessageBoxStyle::YesNoHelp;
     const bool help = style & (MessageBoxStyle::YesNoHelp | MessageBoxStyle::OkHelp);
     QWidget* ownerWindow = IsLiveWindow(owner) && owner->widget ? owner->widget->window() : nullptr;
+    static const bool alertFactory = (QAccessible::installFactory(AlertFactory), true);
+    (void)alertFactory;
     MessageBoxWidget box(ownerWindow, helpId, yesNo);
+    box.setProperty(kAlertProperty, true);
     box.setWindowTitle(ToQt(title));
+    box.setAccessibleDescription(ToQt(text));
     if (yesNo) box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     auto* layout = new QVBoxLayout(&box);

@@ -6,6 +6,7 @@
 #include "platform/window/recordview.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -58,6 +59,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Copy)) {  // the whole row, not one cell
+            const QString row = ModelRowText(model(), currentIndex().row());
+            if (!row.isEmpty()) QApplication::clipboard()->setText(row);
+            event->accept();
+            return;
+        }
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
             !(event->modifiers() & ~Qt::KeypadModifier)) {
             if (entered) entered(currentIndex());
@@ -81,6 +88,10 @@ public:
     void SetRedraw(bool redraw);
     void ScrollTo(const RecordHeader* record);
     void Flush() { model_->Flush(); }
+    void SetNames(const QString& name, const QString& detailName) {
+        left_->setAccessibleName(name);
+        right_->setAccessibleName(detailName);
+    }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -415,4 +426,8 @@ void RecordViewSetRedraw(WinHandle view, bool redraw) {
 
 void RecordViewScrollTo(WinHandle view, const RecordHeader* record) {
     if (RecordViewWidget* widget = ViewOf(view)) widget->ScrollTo(record);
+}
+
+void RecordViewSetNames(WinHandle view, const std::string& name, const std::string& detailName) {
+    if (RecordViewWidget* widget = ViewOf(view)) widget->SetNames(ToQt(name), ToQt(detailName));
 }

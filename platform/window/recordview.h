@@ -22,6 +22,9 @@ struct RecordViewSettings {
 void RecordViewApplySettings(WinHandle view, const RecordViewSettings& settings);
 RecordViewSettings RecordViewCurrentSettings(WinHandle view);
 
+// Names of the two tables for screen readers: the table (or, in the split
+// detail view, its left pane) and the right pane.
+void RecordViewSetNames(WinHandle view, const std::string& name, const std::string& detailName);
 // Redraw control: while false, store changes do not repaint (they still update the model).
 void RecordViewSetRedraw(WinHandle view, bool redraw);
 // Scrolls so that the record is visible (tests and keyboard navigation).

@@ -186,6 +186,9 @@ void ListSelect(WinHandle dialog, uint16_t listId, int32_t index);  // sends NOT
 int32_t ListSelection(WinHandle dialog, uint16_t listId);          // -1 when none
 intptr_t ListItemHandle(WinHandle dialog, uint16_t listId, int32_t index);
 std::string ListItemText(WinHandle dialog, uint16_t listId, int32_t index);
+// What screen readers say of a row besides its text (a row drawn in columns
+// by the program: the text of its further columns).
+void ListSetItemDescription(WinHandle dialog, uint16_t listId, int32_t index, const std::string& description);
 void ListSetItemHeight(WinHandle dialog, uint16_t listId, int32_t height);
 
 // A draw request for one list row (MSG_DRAWITEM). The procedure draws with

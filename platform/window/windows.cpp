@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
 #include <mutex>
 #include <unordered_set>
@@ -100,22 +101,40 @@ bool WindowObject::event(QEvent* event) {
 }
 
 // Top-level windows: once the decorations are known (after showing), the
-// geometry the program asked for is applied again in frame terms.
+// geometry the program asked for is applied again in frame terms. A window
+// manager reports its decorations some time after the window is mapped, with
+// no event that reaches the widget, so they are looked for every 50 ms until
+// they come (at most for 20 s: there may be no window manager at all).
 bool WindowObject::eventFilter(QObject* watched, QEvent* event) {
     if (watched == widget && (positionRequested || sizeRequested)) {
         switch (event->type()) {
             case QEvent::Show:
+                ReapplyGeometryIfDecorationsChanged();
+                WatchForDecorations(400);
+                break;
             case QEvent::Move:
             case QEvent::Resize:
             case QEvent::WinIdChange:
-                if (widget->isVisible() && FrameMargins(widget) != appliedMargins)
-                    ApplyRequestedGeometry(this);
+            case QEvent::WindowActivate:
+                ReapplyGeometryIfDecorationsChanged();
                 break;
             default:
                 break;
         }
     }
     return false;
+}
+
+void WindowObject::WatchForDecorations(int looksLeft) {
+    QTimer::singleShot(50, this, [this, looksLeft] {
+        ReapplyGeometryIfDecorationsChanged();
+        if (looksLeft > 1 && widget && widget->isVisible() && appliedMargins.isNull())
+            WatchForDecorations(looksLeft - 1);
+    });
+}
+
+void WindowObject::ReapplyGeometryIfDecorationsChanged() {
+    if (widget && widget->isVisible() && FrameMargins(widget) != appliedMargins) ApplyRequestedGeometry(this);
 }
 
 WindowObject* HandleOfWidget(const QWidget* widget) {

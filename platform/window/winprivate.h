@@ -19,6 +19,7 @@
 
 #include "platform/window/window.h"
 
+class QAbstractItemModel;
 class QAction;
 class QLabel;
 class QMenuBar;
@@ -56,6 +57,8 @@ struct WindowObject : public QObject {
     ~WindowObject() override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void ReapplyGeometryIfDecorationsChanged();
+    void WatchForDecorations(int looksLeft);  // looks again every 50 ms while none are known
 
     const WindowKind kind;
     QPointer<QWidget> widget;
@@ -121,6 +124,12 @@ QWidget* CreateOwnerDrawnList(WindowObject* dialog, uint16_t listId, QWidget* pa
 void SendControlNotification(WindowObject* control, uint16_t code, MsgParam data);
 // The text of a static control: taken at once, repainted at most ~30 times a second.
 void SetStatusText(WindowObject* control, QLabel* label, const std::string& codePageText);
+
+// ---- Copying with Ctrl+C (copytext.cpp)
+QString DialogFieldsText(const WindowObject* dialog);  // "Label: value" lines of its text fields
+void CopyDialogFields(const WindowObject* dialog);
+void LeaveCopyToDialog(QWidget* field);  // Ctrl+C without a selection copies the dialog's fields
+QString ModelRowText(const QAbstractItemModel* model, int row);  // cells tab-separated
 
 // ---- Record views (recordview.cpp)
 void FlushAllRecordViews();  // hands pending inserted records to the views

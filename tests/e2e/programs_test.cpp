@@ -2,6 +2,14 @@
 // station read, sorted newest first, an entry's details stepped through, the
 // listing saved (compared byte for byte), the log cleared and the program
 // ended. One test over a table of the two programs.
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QMainWindow>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
 #include <cstring>
 
 #include "apps/kinds.h"
@@ -243,6 +251,112 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramRunOf, ::testing::Values(&Trailview, &
                          [](const ::testing::TestParamInfo<ProgramCase (*)()>& info) {
                              return std::string(info.param == &Trailview ? "Trailview" : "Faultview");
                          });
+
+// What a screen reader finds: every node of a window's accessibility tree as
+// "role|name|value", depth first.
+void CollectTree(QAccessibleInterface* node, std::vector<std::string>& out, int depth = 0) {
+    if (!node || depth > 12) return;
+    out.push_back(std::to_string(node->role()) + "|" + node->text(QAccessible::Name).toStdString() + "|" +
+                  node->text(QAccessible::Value).toStdString());
+    for (int i = 0; i < node->childCount() && i < 200; ++i) CollectTree(node->child(i), out, depth + 1);
+}
+std::vector<std::string> TreeOf(QWidget* window) {
+    std::vector<std::string> nodes;
+    CollectTree(QAccessible::queryAccessibleInterface(window), nodes);
+    return nodes;
+}
+bool HasNode(const std::vector<std::string>& tree, QAccessible::Role role, const std::string& name,
+             const std::string& value = "*") {
+    const std::string prefix = std::to_string(role) + "|" + name + "|";
+    for (const std::string& node : tree)
+        if (node.rfind(prefix, 0) == 0 && (value == "*" || node == prefix + value)) return true;
+    return false;
+}
+std::string Dump(const std::vector<std::string>& tree) {
+    std::string text;
+    for (const std::string& node : tree) text += node + "\n";
+    return text;
+}
+
+class TrailviewRun : public ProgramRun {};
+
+TEST_F(TrailviewRun, ScreenReadersFindNamedTablesFieldsAndRadioButtonsAndCtrlCCopiesWholeRows) {
+    const std::string file = "\\\\SRV\\DATEN\\BERICHT.TXT";
+    const std::vector<AuditEntry> entries = {
+        {7, "WKS01", "MEIER", file, 0x0003, "RW " + file},
+        {8, "WKS02", "SCHULZ", file, 0x0011, "RD " + file},
+    };
+    std::vector<uint8_t> log;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::vector<uint8_t> bytes = AuditBytes(entries[i], kTimes[i]);
+        log.insert(log.end(), bytes.begin(), bytes.end());
+    }
+    WriteLog(LogId::audit, log);
+
+    static std::vector<std::string> detailsTree, sortTree;
+    static QString detailsCopy;
+    detailsTree.clear();
+    sortTree.clear();
+    detailsCopy.clear();
+    SetDialogOpenedHook([](WinHandle dialog, uint16_t templateId) {
+        QWidget* widget = QApplication::activeModalWidget();
+        if (templateId == DialogId::AuditDetails && widget) {
+            detailsTree = TreeOf(widget);
+            QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
+            detailsCopy = QApplication::clipboard()->text();
+        } else if (templateId == DialogId::AuditSort && widget) {
+            sortTree = TreeOf(widget);
+        }
+        if (templateId == DialogId::AuditDetails || templateId == DialogId::AuditSort) DismissDialog(dialog, 0);  // not the progress dialog
+    });
+
+    kindRoutines = &kTrailviewKind;
+    std::vector<std::string> mainTree;
+    QString rowCopy;
+    Run("trailview", {{[] { return PassShown(2); },
+                       [&] {
+                           QMainWindow* main = nullptr;
+                           for (QWidget* top : QApplication::topLevelWidgets())
+                               if (auto* candidate = qobject_cast<QMainWindow*>(top)) main = candidate;
+                           ASSERT_NE(main, nullptr);
+                           mainTree = TreeOf(main);
+                           QTableView* table = nullptr;
+                           for (QTableView* candidate : main->findChildren<QTableView*>())
+                               if (candidate->isVisible() && !table) table = candidate;
+                           ASSERT_NE(table, nullptr);
+                           QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+                           rowCopy = QApplication::clipboard()->text();
+                           Command(CommandId::Details);
+                           Command(CommandId::Sort);
+                           Command(CommandId::Exit);
+                       }}});
+
+    // The two record tables with their names, their column titles and cells.
+    EXPECT_TRUE(HasNode(mainTree, QAccessible::Table, "Pr\xc3\xbc" "fprotokoll")) << Dump(mainTree);
+    EXPECT_TRUE(HasNode(mainTree, QAccessible::Table, "Pr\xc3\xbc" "fprotokoll, weitere Spalten")) << Dump(mainTree);
+    EXPECT_TRUE(HasNode(mainTree, QAccessible::ColumnHeader, "Benutzer-ID")) << Dump(mainTree);
+    EXPECT_TRUE(HasNode(mainTree, QAccessible::Cell, "SCHULZ")) << Dump(mainTree);
+    EXPECT_TRUE(HasNode(mainTree, QAccessible::MenuItem, "Datei")) << Dump(mainTree);
+
+    // Fields are named by their labels; the description is a named text too.
+    EXPECT_TRUE(HasNode(detailsTree, QAccessible::EditableText, "Benutzer-ID")) << Dump(detailsTree);
+    EXPECT_TRUE(HasNode(detailsTree, QAccessible::EditableText, "Datenstation")) << Dump(detailsTree);
+    EXPECT_TRUE(HasNode(detailsTree, QAccessible::EditableText, "Beschreibung")) << Dump(detailsTree);
+    EXPECT_TRUE(HasNode(sortTree, QAccessible::RadioButton, "Neuester zuerst")) << Dump(sortTree);
+    EXPECT_TRUE(HasNode(sortTree, QAccessible::CheckBox, "Benutzer-ID")) << Dump(sortTree);
+
+    // Ctrl+C: the selected row with its cells tab-separated; in the details, the fields as lines.
+    const QStringList cells = rowCopy.trimmed().split(QLatin1Char('\t'));
+    ASSERT_GE(cells.size(), 4) << rowCopy.toStdString();
+    EXPECT_TRUE(cells.contains(QStringLiteral("MEIER")) || cells.contains(QStringLiteral("SCHULZ")))
+        << rowCopy.toStdString();
+    EXPECT_TRUE(detailsCopy.contains(QRegularExpression(QStringLiteral("^Benutzer-ID: (MEIER|SCHULZ)$"),
+                                                        QRegularExpression::MultilineOption)))
+        << detailsCopy.toStdString();
+    EXPECT_TRUE(detailsCopy.contains(QRegularExpression(QStringLiteral("^Beschreibung:[ \n]R"),
+                                                        QRegularExpression::MultilineOption)))
+        << detailsCopy.toStdString();
+}
 
 }  // namespace
 }  // namespace e2e

@@ -182,9 +182,10 @@ TEST_F(Operations, ServerListWithSmallBuffers) {
     ASSERT_EQ(NetServerEnum(1, 64 * 1024, SERVER_TYPE_SERVER, entries, returned, available), ResultCode::Ok);
     std::vector<std::string> names;
     for (const auto& e : entries) names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"ADMINPC", "BIGSERVER", "SERVER1", "SERVER2", "SERVER3"}));
-    EXPECT_EQ(returned, 5);
-    EXPECT_EQ(available, 5);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"ADMINPC", "BIGSERVER", "SERVER1", "SERVER2", "SERVER3", "SONDERFALL"}));
+    EXPECT_EQ(returned, 6);
+    EXPECT_EQ(available, 6);
     EXPECT_TRUE(entries[2].hasComment);
     EXPECT_EQ(entries[2].comment, "Abteilungsserver Vertrieb");
 
@@ -193,12 +194,12 @@ TEST_F(Operations, ServerListWithSmallBuffers) {
         ResultCode::MoreData);
     EXPECT_EQ(returned, 2);
     EXPECT_EQ(entries.size(), 2u);
-    EXPECT_EQ(available, 5);
+    EXPECT_EQ(available, 6);
     ASSERT_EQ(NetServerEnum(1, kServerListEntryBytes - 1, SERVER_TYPE_SERVER, entries, returned, available),
               ResultCode::BufferTooSmall);
     EXPECT_EQ(returned, 0);
-    EXPECT_EQ(available, 5);
-    EXPECT_EQ(NetServerEnum(1, 5 * kServerListEntryBytes, SERVER_TYPE_SERVER, entries, returned, available),
+    EXPECT_EQ(available, 6);
+    EXPECT_EQ(NetServerEnum(1, 6 * kServerListEntryBytes, SERVER_TYPE_SERVER, entries, returned, available),
               ResultCode::Ok);
 }
 
@@ -286,7 +287,7 @@ TEST_F(Operations, DamagedConfigurationGivesResultCodes) {
     std::vector<ServerListEntry> entries;
     uint16_t returned = 0, available = 0;
     EXPECT_EQ(NetServerEnum(1, 4096, SERVER_TYPE_SERVER, entries, returned, available), ResultCode::Ok);
-    EXPECT_EQ(available, 4);
+    EXPECT_EQ(available, 5);
 
     // The requester configuration: unusable, then pointing at a domain without this station.
     SetRequesterKey("computername", "not a name");

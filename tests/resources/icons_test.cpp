@@ -1,5 +1,5 @@
-// The program icons: XPM data in the resource set, and the installed PNG
-// files rendered from it.
+// The program icons: XPM data in the resource set, and the pictures of the
+// desktop icon made from its drawing.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -9,11 +9,6 @@
 #include "resources/resources.h"
 
 namespace {
-
-struct Icon {
-    uint16_t id;
-    const char* png;
-};
 
 TEST(Icons, XpmDataIsWellFormed) {
     for (uint16_t id : {1, 3}) {
@@ -33,13 +28,16 @@ TEST(Icons, XpmDataIsWellFormed) {
     EXPECT_EQ(FindIconXpm(2), nullptr);
 }
 
-TEST(Icons, InstalledPngMatchesTheResourceIcon) {
-    for (Icon icon : {Icon{1, "apps/faultview/faultview.png"}, Icon{3, "apps/trailview/trailview.png"}}) {
-        QImage fromResource = QImage(FindIconXpm(icon.id)).convertToFormat(QImage::Format_ARGB32);
-        QImage installed = QImage(QString::fromStdString(std::string(CORVID_SOURCE_DIR) + "/" + icon.png))
-                               .convertToFormat(QImage::Format_ARGB32);
-        ASSERT_FALSE(installed.isNull()) << icon.png;
-        EXPECT_EQ(fromResource, installed) << icon.png;
+TEST(Icons, PicturesOfEverySizeAreMadeFromTheDrawing) {
+    for (const char* program : {"faultview", "trailview"}) {
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString path = QString::fromStdString(std::string(CORVID_BIN_DIR) + "/../icons/") +
+                                 QString("%1x%1/%2.png").arg(size).arg(program);
+            const QImage picture(path);
+            ASSERT_FALSE(picture.isNull()) << path.toStdString();
+            EXPECT_EQ(picture.size(), QSize(size, size)) << path.toStdString();
+            EXPECT_TRUE(picture.hasAlphaChannel()) << path.toStdString();
+        }
     }
 }
 

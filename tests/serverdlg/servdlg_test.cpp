@@ -2,6 +2,9 @@
 // choosing rows, typing names, Enter on a row, OK and Cancel.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QListWidget>
 #include <functional>
 #include <string>
 #include <vector>
@@ -140,6 +143,32 @@ TEST_F(ServerDialog, TheLocalStationIsTheFirstRowWhereItsLogCanBeRead) {
         EXPECT_EQ(rows[1], (Row{"SRV1", 0}));
         EXPECT_EQ(field, "ADMINPC");
     }
+}
+
+TEST_F(ServerDialog, ScreenReadersHearNameAndCommentOfEachRowAndTheNamedFields) {
+    Kind(&kFaultviewKind, false);
+    QStringList rows;
+    QString fieldName, listName;
+    Run([&](WinHandle) {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+        ASSERT_NE(table, nullptr);
+        listName = table->text(QAccessible::Name);
+        for (int i = 0; i < table->childCount(); ++i) rows << table->child(i)->text(QAccessible::Name);
+        for (QObject* child : dialog->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            QAccessibleInterface* node = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+            if (node && node->role() == QAccessible::EditableText) fieldName = node->text(QAccessible::Name);
+        }
+    });
+    EXPECT_EQ(rows.mid(1), (QStringList{"SRV1, Hauptserver Etage 2", "SRV2", "SRV3, Drucker"}));
+    EXPECT_TRUE(rows.value(0).startsWith("--Hier--, ")) << rows.value(0).toStdString();
+    EXPECT_TRUE(rows.value(0).contains("ADMINPC")) << rows.value(0).toStdString();
+    EXPECT_EQ(fieldName, "Server setzen auf:");
+    EXPECT_EQ(listName, "Server-Name, Kommentar");
 }
 
 TEST_F(ServerDialog, TheLocalStationNeedsNoPrivilege) {

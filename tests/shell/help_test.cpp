@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -144,6 +148,46 @@ TEST_F(HelpStartTest, HelpInAMessageBoxShowsThePanelOfItsHelpId) {
     EXPECT_TRUE(helpPressed);
     EXPECT_TRUE(okPressed);
     EXPECT_EQ(LastShownHelpPanel(helpInstance), 124);
+}
+
+// The item of the main window's menu bar whose text (mnemonic removed) begins with `text`.
+QAction* MenuItem(const QString& text, QMenu*& pullDown) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* main = qobject_cast<QMainWindow*>(top);
+        if (!main) continue;
+        for (QAction* title : main->menuBar()->actions()) {
+            if (!title->menu()) continue;
+            for (QAction* item : title->menu()->actions()) {
+                if (QString(item->text()).remove('&').startsWith(text)) {
+                    pullDown = title->menu();
+                    return item;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(HelpStartTest, F1OnAHighlightedMenuItemShowsThePanelOfThatItem) {
+    PlaceLibrary(domain.productRoot + "/NWSPROG");
+    domain.WriteRequester("WS1", "ADMIN");
+    Start();
+    ASSERT_NE(helpInstance, nullptr);
+    const struct {
+        const char* item;
+        uint16_t panel;
+    } cases[] = {{"In Datei ausgeben", 3}, {"Prüfeintragsdetails", 7}, {"Sortieren", 10},
+                 {"Maximale Größe", 14}, {"Produktinformation", 18}};
+    for (const auto& c : cases) {
+        QMenu* pullDown = nullptr;
+        QAction* item = MenuItem(QString::fromUtf8(c.item), pullDown);
+        ASSERT_NE(item, nullptr) << c.item;
+        pullDown->popup(QPoint(0, 0));
+        pullDown->setActiveAction(item);
+        QTest::keyClick(pullDown, Qt::Key_F1);
+        EXPECT_EQ(LastShownHelpPanel(helpInstance), c.panel) << c.item;
+        EXPECT_FALSE(pullDown->isVisible()) << c.item;  // closed, so that the help window can have the focus
+    }
 }
 
 WinRect aboutRect;

@@ -206,8 +206,9 @@ TEST_F(Frame, TaskListEntrySetsTheTitles) {
     EXPECT_EQ(TaskListTitle(entry),
               "Corvid Pr\x81"
               "fprotokolldienstprogramm");
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(),
-              QString::fromUtf8("Corvid Prüfprotokolldienstprogramm"));
+    EXPECT_EQ(Main()->windowTitle(), QString::fromUtf8("Corvid Prüfprotokolldienstprogramm"));
+    // No display name: the window system would append it to the title of every window.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     ChangeTaskListEntry(entry, "Neu");
     EXPECT_EQ(TaskListTitle(entry), "Neu");
     EXPECT_EQ(WindowText(frame), "Neu");

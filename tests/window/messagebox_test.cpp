@@ -2,6 +2,7 @@
 // hook of the tests) and the save form of the file dialog.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -84,6 +85,12 @@ TEST_F(MessageBoxes, YesNoBoxHasGermanButtonsAndHelpKeepsItOpen) {
         for (QLabel* label : labels)
             textShown = textShown || label->text() == QString::fromUtf8("Wirklich löschen?");
         EXPECT_TRUE(textShown);
+        // Screen readers announce the box as an alert with its title and text.
+        QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(alert->text(QAccessible::Name), QString::fromUtf8("Protokoll löschen"));
+        EXPECT_EQ(alert->text(QAccessible::Description), QString::fromUtf8("Wirklich löschen?"));
         Button(box, "Hilfe")->click();
         QTest::keyClick(box, Qt::Key_F1);
         QTest::keyClick(box, Qt::Key_Escape);  // a question needs its answer

@@ -13,11 +13,23 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: mkdomain DIR [--seed N] [--audit-entries N] [--error-entries N]\n"
+    "                    [--big-entries N] [--end-time SECONDS]\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: mkdomain DIR [--seed N] [--audit-entries N] [--error-entries N]\n"
-                 "                    [--big-entries N] [--end-time SECONDS]\n");
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+int Help() {
+    std::fputs(kUsage, stdout);
+    std::fputs("\nWrites a domain of stations with realistic logs into DIR (created with its\n"
+               "parents when missing) and DIR/requester.conf, which uses it:\n"
+               "  CORVID_REQUESTER_CONF=DIR/requester.conf trailview\n"
+               "See mkdomain(1).\n",
+               stdout);
+    return 0;
 }
 
 bool ParseNumber(const char* text, uint64_t maximum, uint64_t& value) {
@@ -39,7 +51,9 @@ int main(int argc, char** argv) {
         std::string argument = argv[i];
         uint64_t value = 0;
         auto next = [&](uint64_t maximum) { return i + 1 < argc && ParseNumber(argv[++i], maximum, value); };
-        if (argument == "--seed") {
+        if (argument == "--help" || argument == "-h") {
+            return Help();
+        } else if (argument == "--seed") {
             if (!next(UINT64_MAX)) return Usage();
             options.seed = value;
         } else if (argument == "--audit-entries") {
@@ -62,8 +76,8 @@ int main(int argc, char** argv) {
     }
     if (dir.empty()) return Usage();
     std::string problem;
-    if (uint16_t result = WriteDomain(dir, options, problem)) {
-        std::fprintf(stderr, "mkdomain: %s (error %u)\n", problem.c_str(), static_cast<unsigned>(result));
+    if (WriteDomain(dir, options, problem) != 0) {
+        std::fprintf(stderr, "mkdomain: %s\n", problem.c_str());
         return 1;
     }
     std::printf("Domain written to %s; use it with CORVID_REQUESTER_CONF=%s/requester.conf\n", dir.c_str(),

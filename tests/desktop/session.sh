@@ -1,0 +1,81 @@
+# Sourced by the desktop tests: a private X session (Xvfb with openbox, a
+# window manager that draws decorations) and a temporary home, both removed
+# on exit, and helpers that look at windows as the window manager sees them.
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+failures=0
+
+session_start() {
+  for tool in Xvfb openbox xdotool xprop xwininfo; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "skipped: $tool is not installed (scripts/install-deps installs it)"
+      exit 77
+    fi
+  done
+  work=$(mktemp -d "${TMPDIR:-/tmp}/corvid-desktop.XXXXXX")
+  trap session_stop EXIT
+  export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+  export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run"
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset CORVID_REQUESTER_CONF QT_QPA_PLATFORM WAYLAND_DISPLAY
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  export DISPLAY=":$(cat "$work/display")"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 600); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || { echo "openbox did not start" >&2; exit 1; }
+  screen_height=1024
+}
+
+session_stop() {
+  [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+
+# The visible window with exactly this title (waits for it, at most two minutes).
+window_named() {
+  local pattern
+  pattern=$(sed 's/[][\\.^$*+?(){}|]/\\&/g' <<<"$1")
+  # Searched again and again: a search fails when a window vanishes while it runs.
+  local deadline=$((SECONDS + 120)) found
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    found=$(xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null | head -1)
+    if [ -n "$found" ]; then
+      echo "$found"
+      return
+    fi
+    sleep 0.2
+  done
+}
+
+# The title the window manager shows.
+window_title() {
+  xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p' | sed 's/\\\\/\\/g'
+}
+
+# The outer frame of a window, decorations included: "x y width height" from
+# the top-left corner of the screen.
+frame_of() {
+  local info extents left right top bottom x y w h
+  info=$(xwininfo -id "$1")
+  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+  IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
+  echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
