@@ -49,13 +49,13 @@ bool CreateViewerFrame(WindowProc clientProc, const char* title) {
 int StartViewer(int argc, char** argv) {
     TracePhase("start");
     const LogKindRoutines& kind = *kindRoutines;
+    int optionExit = 0;
+    if (AnswerCommandLineOption(argc, argv, optionExit)) return optionExit;
     // Without a requester configuration the programs show the demo domain.
     EnsureDefaultDomain();
     sortMode = kind.defaultSortMode;
     currentComparator = kind.comparatorForSortMode(sortMode);
 
-    int optionExit = 0;
-    if (AnswerCommandLineOption(argc, argv, optionExit)) return optionExit;
     if (!InitWindowSystem(argc, argv)) return 0;
     InitDbcsTables();
 
