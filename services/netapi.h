@@ -18,8 +18,11 @@ enum : NetResult {
     AccessDenied = 5,
     NotEnoughMemory = 8,
     NotSupported = 50,
-    BadNetworkPath = 53,
+    BadNetworkPath = 53,        // also: nothing answers at a remote station's address
+    NetworkNameGone = 64,       // the connection to a remote station was lost during a read
+    NetworkAccessDenied = 65,   // a remote station and we refused each other's certificate
     InvalidParameter = 87,
+    StationTimeout = 121,       // a remote station did not answer within the deadline
     InvalidLevel = 124,
     MoreData = 234,
     MessageNotFound = 317,

@@ -6,10 +6,16 @@
 #include <string_view>
 
 inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 inline std::string AsciiUpper(std::string_view text) {
     std::string result(text);
     for (char& c : result) c = AsciiUpper(c);
+    return result;
+}
+inline std::string AsciiLower(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = AsciiLower(c);
     return result;
 }
 

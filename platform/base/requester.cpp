@@ -128,6 +128,23 @@ bool Interpret(const IniDocument& document, const std::string& baseDirectory, Re
             return bad("clock must be 12 or 24");
         config.clock = static_cast<int32_t>(number);
     }
+    if (const std::string* v = document.Find("requester", "stationtimeout")) {
+        if (!ParseDecimal(*v, 1, 600, number)) return bad("stationtimeout must be a number of seconds from 1 to 600");
+        config.stationTimeoutMs = static_cast<uint32_t>(number) * 1000;
+    }
+    for (const auto& section : document.sections) {
+        if (!EqualsNoCase(section.name, "stations")) continue;
+        for (const auto& entry : section.entries) {
+            if (!IsValidComputerName(entry.key)) return bad("station " + entry.key + " is not a valid computer name");
+            if (!IsValidStationAddress(entry.value)) return bad("station " + entry.key + " needs host:port");
+            config.remoteStations[AsciiUpper(entry.key)] = entry.value;
+        }
+    }
+    for (auto [key, file] : {std::pair{"authority", &config.authorityFile},
+                             std::pair{"certificate", &config.certificateFile}, std::pair{"key", &config.keyFile}}) {
+        if (const std::string* v = document.Find("tls", key); v && !v->empty()) *file = ResolveAgainst(baseDirectory, *v);
+        if (!config.remoteStations.empty() && file->empty()) return bad(std::string("[tls] ") + key + " is missing");
+    }
     if (const IniSection* drives = document.FindSection("drives")) {
         for (const auto& section : document.sections) {
             if (!EqualsNoCase(section.name, drives->name)) continue;
@@ -174,6 +191,20 @@ bool IsValidComputerName(std::string_view name) {
         if (c != '.') onlyDots = false;
     }
     return !onlyDots;
+}
+
+bool IsValidStationAddress(std::string_view address) {
+    size_t colon = address.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    std::string_view host = address.substr(0, colon);
+    unsigned long port = 0;
+    if (!ParseDecimal(address.substr(colon + 1), 1, 65535, port)) return false;
+    if (host.front() == '[') return host.size() > 2 && host.back() == ']';
+    for (char c : host) {
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
 }
 
 bool IsValidUserName(std::string_view name) {

@@ -25,6 +25,12 @@ struct RequesterConfig {
     std::optional<char> dateSeparator, timeSeparator;
     std::optional<int32_t> clock;        // 12 or 24
     std::map<char, std::string> drives;  // upper-case letter -> directory
+    // Stations reached over the network: upper-case name -> "host:port" of its
+    // station service ([stations]); every other station lies in domainDir.
+    std::map<std::string, std::string> remoteStations;
+    // [tls]: the domain's authority certificate, the user's certificate and key (PEM files).
+    std::string authorityFile, certificateFile, keyFile;
+    uint32_t stationTimeoutMs = 10000;  // [requester] stationtimeout, seconds: the deadline of a call
     bool valid = false;                  // the file was read and its keys made sense
     std::string problem;                 // what is wrong with it when not valid (English, for logs and tools)
 };
@@ -37,6 +43,8 @@ std::string RequesterConfigPath();
 std::string DemoDomainDirectory();
 // Computer names: 1 to 15 letters, digits or !#$%&'()-.@^_{}~, not dots alone.
 bool IsValidComputerName(std::string_view name);
+// "host:port" with a port from 1 to 65535 (an IPv6 host in brackets).
+bool IsValidStationAddress(std::string_view address);
 // User names: 1 to 20 characters, none of them a control character or "/\[]:|<>+=;,?*.
 bool IsValidUserName(std::string_view name);
 // Reads a configuration file as CurrentRequesterConfig does, without the cache.

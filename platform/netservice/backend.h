@@ -1,8 +1,8 @@
 // The seam between the network management operations and the stations that
 // answer them. The operations know nothing of files: a domain backend finds
 // stations by name, and a station backend answers for one station. Today a
-// station is a directory of the domain on this machine (stationdir.h); a
-// station service on another machine can take its place behind the same seam.
+// station is a directory of the domain on this machine (stationdir.h) or a
+// station service on another machine (grpcstation.h).
 #pragma once
 
 #include <cstdint>
@@ -48,7 +48,11 @@ class StationBackend {
 public:
     virtual ~StationBackend() = default;
     // 0, or 2131 when the station's settings are damaged.
+    // A remote station lists among `users` only the caller's own entry.
     virtual uint16_t QuerySettings(StationSettings& settings) = 0;
+    // The entry of one user: 0, 2221 when there is none, 5 when the station
+    // does not tell this caller.
+    virtual uint16_t QueryUser(std::string_view userName, StationUser& user);
     virtual uint16_t SetMaxLogSize(LogId log, uint16_t kilobytes) = 0;
     // Whole entries from `position` on, at most `size` bytes; advances `position`.
     // One station object may keep a log open between the reads of a pass.
@@ -57,6 +61,15 @@ public:
     virtual uint16_t ReadLog(LogId log, LogPosition& position, void* buffer, uint32_t size,
                              uint32_t& bytesRead, uint32_t& bytesAvailable) = 0;
     virtual uint16_t ClearLog(LogId log) = 0;
+    // Appends one whole entry within the station's maximum log size, the oldest entries going first.
+    virtual uint16_t AppendEntry(LogId log, const std::vector<uint8_t>& entry) = 0;
+};
+
+// A station as the domain's list knows it, without asking the station.
+struct StationListing {
+    std::string name;     // upper case
+    std::string comment;  // UTF-8; empty = none
+    bool servesNetwork = true;
 };
 
 class DomainBackend {
@@ -64,8 +77,8 @@ public:
     virtual ~DomainBackend() = default;
     // The station of that (upper-case) name; 53 when the domain has none.
     virtual uint16_t OpenStation(const std::string& name, std::unique_ptr<StationBackend>& station) = 0;
-    // The upper-case names of all stations.
-    virtual uint16_t ListStations(std::vector<std::string>& names) = 0;
+    // All stations, sorted by name.
+    virtual uint16_t ListStations(std::vector<StationListing>& stations) = 0;
 };
 
 }  // namespace netservice

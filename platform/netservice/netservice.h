@@ -19,7 +19,10 @@ enum : uint16_t {
     kAccessDenied = 5,
     kNotSupported = 50,
     kBadNetPath = 53,
+    kRemoteGone = 64,      // the connection to a station was lost
+    kRemoteRefused = 65,   // the station and we did not accept each other's certificate
     kInvalidParameter = 87,
+    kRemoteTimeout = 121,  // a station did not answer within the deadline
     kInvalidLevel = 124,
     kMoreData = 234,
     kNetNotStarted = 2102,

@@ -14,6 +14,7 @@
 #include "platform/base/asciitext.h"
 #include "platform/base/base.h"
 #include "platform/base/requester.h"
+#include "platform/netservice/grpcstation.h"
 #include "platform/netservice/netservice.h"
 #include "platform/netservice/stationdir.h"
 
@@ -40,10 +41,7 @@ struct Call {
     StationSettings settings;
 };
 
-// The domain backend of a configuration: today the domain directory on this machine.
-std::unique_ptr<DomainBackend> OpenDomain(const RequesterConfig& config) {
-    return OpenDirectoryDomain(config.domainDir);
-}
+std::unique_ptr<DomainBackend> OpenDomain(const RequesterConfig& config) { return OpenConfiguredDomain(config); }
 
 uint16_t ParseTarget(const char* target, bool& empty, std::string& name) {
     empty = !target || !*target;
@@ -239,17 +237,15 @@ uint16_t ServerEnum(uint16_t level, size_t bufferSize, uint32_t typeMask, std::v
     if (!config.started) return kWorkstationNotStarted;
     if (level != 1) return kInvalidLevel;
     std::unique_ptr<DomainBackend> domain = OpenDomain(config);
-    std::vector<std::string> names;
-    if (uint16_t result = domain->ListStations(names))
+    std::vector<StationListing> stations;
+    if (uint16_t result = domain->ListStations(stations))
         return result == kBadNetPath ? uint16_t{kNetNotStarted} : result;
+    // From the domain's list alone: no station is asked.
     std::vector<ServerListItem> all;
-    for (const auto& name : names) {  // sorted by name
-        std::unique_ptr<StationBackend> station;
-        StationSettings settings;
-        if (domain->OpenStation(name, station) != kOk || station->QuerySettings(settings) != kOk) continue;
-        bool wanted = ((typeMask & kServerTypeServer) && settings.ServesNetwork()) ||
+    for (const auto& station : stations) {  // sorted by name
+        bool wanted = ((typeMask & kServerTypeServer) && station.servesNetwork) ||
                       (typeMask & kServerTypeWorkstation);
-        if (wanted) all.push_back(ServerListItem{settings.name, Utf8ToCodePage(settings.comment)});
+        if (wanted) all.push_back(ServerListItem{station.name, Utf8ToCodePage(station.comment)});
         if (all.size() == 0xFFFF) break;
     }
     available = static_cast<uint16_t>(all.size());
@@ -316,11 +312,11 @@ uint16_t UserGetInfo(const char* target, const char* userName, uint16_t level, s
     if (level != 11) return kInvalidLevel;
     if (!userName || !*userName) return kInvalidParameter;
     if (bufferSize < kUserFixed11) return kBufferTooSmall;
-    const StationUser* user = call.settings.FindUser(userName);
-    if (!user) return kUserNotFound;
-    privilege = user->privilege;
+    StationUser user;
+    if (uint16_t result = call.station->QueryUser(userName, user)) return result;
+    privilege = user.privilege;
     std::string name;
-    return PlaceTexts(bufferSize, kUserFixed11, {{&name, Utf8ToCodePage(user->name)}});
+    return PlaceTexts(bufferSize, kUserFixed11, {{&name, Utf8ToCodePage(user.name)}});
 }
 
 uint16_t LogRead(LogId log, const char* target, uint32_t handle[4], uint32_t offset, uint32_t flags,
@@ -339,7 +335,10 @@ uint16_t LogRead(LogId log, const char* target, uint32_t handle[4], uint32_t off
     if (!pass || now - pass->checked.load() >= kPassCheckInterval) {
         Call call;
         CallKind kind = log == LogId::error ? CallKind::localErrorLog : CallKind::general;
-        if (uint16_t result = Begin(target, kind, call)) return result;
+        if (uint16_t result = Begin(target, kind, call)) {
+            // A station that went away in the middle of a pass: its name is no longer there.
+            return pass && result == kBadNetPath ? uint16_t{kRemoteGone} : result;
+        }
         if (!handle || flags != 0 || (!buffer && size != 0)) return kInvalidParameter;
         if (uint16_t result = RequireAdministrator(call)) return result;
         if (!pass || pass->userName != call.config.userName) {

@@ -128,6 +128,9 @@ public:
                                                           bytesAvailable);
     }
     uint16_t ClearLog(LogId log) override { return ClearLogFile(dir_, log); }
+    uint16_t AppendEntry(LogId log, const std::vector<uint8_t>& entry) override {
+        return log == LogId::audit ? AppendAuditEntry(dir_, entry) : AppendErrorEntry(dir_, entry);
+    }
 
 private:
     std::string dir_;
@@ -159,18 +162,21 @@ public:
         return 0;
     }
 
-    uint16_t ListStations(std::vector<std::string>& names) override {
-        names.clear();
+    uint16_t ListStations(std::vector<StationListing>& stations) override {
+        stations.clear();
         std::vector<std::string> directories;
         if (uint16_t result = ListDirectories(directories)) return result;
         for (const auto& entry : directories) {
             if (!IsValidComputerName(entry)) continue;
-            struct stat info;
-            if (stat((dir_ + "/" + entry + "/station.conf").c_str(), &info) != 0) continue;
-            names.push_back(AsciiUpper(entry));
+            StationSettings settings;
+            if (LoadStationSettings(dir_ + "/" + entry, settings) != 0) continue;
+            stations.push_back(StationListing{settings.name, settings.comment, settings.ServesNetwork()});
         }
-        std::sort(names.begin(), names.end());
-        names.erase(std::unique(names.begin(), names.end()), names.end());
+        std::sort(stations.begin(), stations.end(),
+                  [](const StationListing& a, const StationListing& b) { return a.name < b.name; });
+        stations.erase(std::unique(stations.begin(), stations.end(),
+                                   [](const StationListing& a, const StationListing& b) { return a.name == b.name; }),
+                       stations.end());
         return 0;
     }
 
@@ -192,6 +198,15 @@ private:
 };
 
 }  // namespace
+
+uint16_t StationBackend::QueryUser(std::string_view userName, StationUser& user) {
+    StationSettings settings;
+    if (uint16_t result = QuerySettings(settings)) return result;
+    const StationUser* found = settings.FindUser(userName);
+    if (!found) return 2221;
+    user = *found;
+    return 0;
+}
 
 const StationUser* StationSettings::FindUser(std::string_view userName) const {
     for (const auto& user : users) {

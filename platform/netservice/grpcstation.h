@@ -1,0 +1,37 @@
+// Stations reached through their station service (corvid-stationd): gRPC
+// over TLS, the user known to the station by the certificate of the
+// requester configuration. Every call has the configuration's deadline.
+//
+// A failed call gives a result code as the operations give any other:
+//   121  the station did not answer within the deadline;
+//    65  the TLS handshake failed: our certificate was refused, or the
+//        station's was not one of the domain's authority for its name;
+//    64  the connection was lost in the middle of a read pass;
+//    53  nothing answers at the station's address (first contact).
+// The next call connects afresh, so a station that is back answers again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/base/requester.h"
+#include "platform/netservice/backend.h"
+
+namespace netservice {
+
+// How to reach one station service.
+struct RemoteAccess {
+    std::string address;  // host:port, or unix:PATH for the service's local socket (no TLS)
+    std::string authorityFile, certificateFile, keyFile;
+    uint32_t timeoutMs = 10000;
+};
+
+// `name` as the station's certificate names it; "" on the local socket of a service of one station.
+std::unique_ptr<StationBackend> OpenRemoteStation(const std::string& name, const RemoteAccess& access);
+
+// The domain of a requester configuration: the stations of [stations] through
+// their services, every other station in the domain directory.
+std::unique_ptr<DomainBackend> OpenConfiguredDomain(const RequesterConfig& config);
+
+}  // namespace netservice
