@@ -49,6 +49,10 @@ int CompareAuditUserEventNewest(const RecordHeader* a, const RecordHeader* b, vo
 int CompareAuditEventNewest(const RecordHeader* a, const RecordHeader* b, void* user);      // 22
 int CompareAuditNewest(const RecordHeader* a, const RecordHeader* b, void* user);           // 23
 RecordComparator AuditComparatorFor(uint8_t sortMode);  // unknown code -> code 13
+// Sorts `store` in the order of one of the eight routines above, with the
+// same result, over one key per record (user and event ranks, time stamp);
+// false, with the store untouched, for any other routine.
+bool SortAuditByKey(RecordStore& store, RecordComparator comparator);
 
 // The sort dialog's controls and the sort code they stand for.
 struct AuditSortChoice {

@@ -1,6 +1,11 @@
 // The eight comparison routines of the sort orders: optional grouping by user
 // ID and by event name (ascending, letters A-Z folded), then the time stamp,
 // oldest or newest first.
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
 #include "audit/audit.h"
 #include "audit/texts.h"
 #include "platform/base/base.h"
@@ -108,4 +113,45 @@ RecordComparator AuditComparatorFor(uint8_t sortMode) {
         default:
             return CompareAuditOldest;  // 13, and any code not in the table
     }
+}
+
+namespace {
+// The key form of the eight orders: the rank of the user ID (24 bits), the
+// rank of the event name (8 bits) and the time stamp, turned round for
+// newest first, in one key. Ranks come from the comparators' own text order.
+struct AuditKeys {
+    TextRanks users, events;
+    bool byUser = false, byEvent = false, newestFirst = false;
+};
+AuditKeys auditKeys;  // window thread
+
+uint64_t AuditKey(const RecordHeader* record, const void* context) {
+    const auto& keys = *static_cast<const AuditKeys*>(context);
+    const uint32_t time = AsAuditRecord(record)->timeStamp;
+    uint64_t key = keys.newestFirst ? ~time : time;
+    if (keys.byEvent) key |= static_cast<uint64_t>(keys.events.RankOf(record)) << 32;
+    if (keys.byUser) key |= static_cast<uint64_t>(keys.users.RankOf(record)) << 40;
+    return key;
+}
+}  // namespace
+
+bool SortAuditByKey(RecordStore& store, RecordComparator comparator) {
+    static const std::pair<RecordComparator, uint8_t> kOrders[] = {
+        {CompareAuditUserOldest, 1}, {CompareAuditUserEventOldest, 11}, {CompareAuditEventOldest, 12},
+        {CompareAuditOldest, 13},    {CompareAuditUserNewest, 2},       {CompareAuditUserEventNewest, 21},
+        {CompareAuditEventNewest, 22}, {CompareAuditNewest, 23}};
+    const auto* order = std::find_if(std::begin(kOrders), std::end(kOrders),
+                                     [comparator](const auto& o) { return o.first == comparator; });
+    if (order == std::end(kOrders)) return false;
+    const AuditSortChoice choice = AuditSortChoiceFor(order->second);
+    AuditKeys& keys = auditKeys;
+    keys.byUser = choice.byUser;
+    keys.byEvent = choice.byEvent;
+    keys.newestFirst = !choice.oldestFirst;
+    if (keys.byUser && !keys.users.Build(store, offsetof(AuditRecord, userId), CompareAuditTexts, 1u << 24))
+        return false;
+    if (keys.byEvent && !keys.events.Build(store, offsetof(AuditRecord, eventText), CompareAuditTexts, 1u << 8))
+        return false;
+    store.SortByKey(AuditKey, &keys);
+    return true;
 }

@@ -38,23 +38,6 @@ void Report(const char* step, Clock::time_point since) {
     std::fflush(stdout);
 }
 
-// The kind's block decoder on the read buffer, and its listing writer, in
-// either form the kind table has had (the decoder once took no arguments).
-template <typename Kind>
-uint16_t DecodeBlock(const Kind& kind) {
-    if constexpr (requires { kind.decodeBlock(); })
-        return kind.decodeBlock();
-    else
-        return DecodeReadBuffer(kind.decodeBlock);
-}
-template <typename Kind>
-uint16_t WriteListingOf(const Kind& kind, RecordStore& store, const char* fileName) {
-    if constexpr (requires { kind.writeListing(fileName); })
-        return kind.writeListing(fileName);
-    else
-        return kind.writeListing(&store, fileName);
-}
-
 // Reads and decodes the whole log into the view's store, as the reader thread
 // and the main window do block by block. 0, or the result that ended the pass.
 uint16_t ReadWholeLog(const std::string& server, LogReadFn read, uint32_t& logBytes) {
@@ -66,7 +49,7 @@ uint16_t ReadWholeLog(const std::string& server, LogReadFn read, uint32_t& logBy
         uint16_t result = PerformLogOperation(operation, server, read, nullptr, available);
         logBytes += readState.bytesRead;
         const bool more = result == 0 && available != 0;
-        if (result == 0 || result == ResultCode::LogDamaged) result = DecodeBlock(*kindRoutines);
+        if (result == 0 || result == ResultCode::LogDamaged) result = DecodeReadBuffer(kindRoutines->decodeBlock);
         if (!more || result != 0) {
             ReleaseReadBuffer();
             return result;
@@ -94,25 +77,30 @@ int main(int argc, char** argv) {
         return 1;
     }
     Report("read-and-decode", start);
+    // Sorts as the program does, in the order of a sort code.
+    const auto sortIn = [&store](uint8_t mode) {
+        currentComparator = kindRoutines->comparatorForSortMode(mode);
+        SortView(store);
+    };
     start = Clock::now();
-    store.Sort(kindRoutines->comparatorForSortMode(kindRoutines->defaultSortMode), nullptr);
+    sortIn(kindRoutines->defaultSortMode);
     Report("sort-start-order", start);
 
     const std::vector<uint8_t> modes = audit ? std::vector<uint8_t>{1, 11, 12, 13, 2, 21, 22, 23}
                                              : std::vector<uint8_t>{1, 2, 3, 4};
     for (const uint8_t mode : modes) {
         // Each order of the dialog is chosen over the view as a pass leaves it.
-        store.Sort(kindRoutines->comparatorForSortMode(kindRoutines->defaultSortMode), nullptr);
+        sortIn(kindRoutines->defaultSortMode);
         start = Clock::now();
-        store.Sort(kindRoutines->comparatorForSortMode(mode), nullptr);
+        sortIn(mode);
         Report(("sort-" + std::to_string(mode)).c_str(), start);
     }
-    store.Sort(kindRoutines->comparatorForSortMode(kindRoutines->defaultSortMode), nullptr);
+    sortIn(kindRoutines->defaultSortMode);
     // The listing's own peak: from the memory in use when it starts.
     std::ofstream("/proc/self/clear_refs") << "5";
     const double before = StatusMiB("VmRSS:");
     start = Clock::now();
-    if (const uint16_t result = WriteListingOf(*kindRoutines, store, argv[3])) {
+    if (const uint16_t result = kindRoutines->writeListing(&store, argv[3])) {
         std::fprintf(stderr, "logpass: the listing failed with %u\n", static_cast<unsigned>(result));
         return 1;
     }

@@ -1,5 +1,8 @@
 // The comparison routines of faultview's four sort orders. They read only
 // programName and timeStamp.
+#include <cstddef>
+#include <cstdint>
+
 #include "errorlog/errorlog.h"
 #include "errorlog/record.h"
 #include "platform/base/base.h"
@@ -61,4 +64,33 @@ RecordComparator ErrorComparatorFor(uint8_t sortMode) {
         default:
             return CompareOldest;
     }
+}
+
+namespace {
+// The key form of the four orders: the rank of the program name and the
+// time stamp, turned round for newest first.
+struct ErrorKeys {
+    TextRanks programs;
+    bool byProgram = false, newestFirst = false;
+};
+ErrorKeys errorKeys;  // window thread
+
+uint64_t ErrorKey(const RecordHeader* record, const void* context) {
+    const auto& keys = *static_cast<const ErrorKeys*>(context);
+    const uint32_t time = AsErrorRecord(record)->timeStamp;
+    uint64_t key = keys.newestFirst ? ~time : time;
+    if (keys.byProgram) key |= static_cast<uint64_t>(keys.programs.RankOf(record)) << 32;
+    return key;
+}
+}  // namespace
+
+bool SortErrorsByKey(RecordStore& store, RecordComparator comparator) {
+    ErrorKeys& keys = errorKeys;
+    keys.byProgram = comparator == CompareProgramOldest || comparator == CompareProgramNewest;
+    keys.newestFirst = comparator == CompareProgramNewest || comparator == CompareNewest;
+    if (!keys.byProgram && !keys.newestFirst && comparator != CompareOldest) return false;
+    if (keys.byProgram && !keys.programs.Build(store, offsetof(ErrorRecord, programName), CompareNames, UINT32_MAX))
+        return false;
+    store.SortByKey(ErrorKey, &keys);
+    return true;
 }

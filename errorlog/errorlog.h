@@ -42,6 +42,10 @@ int CompareProgramNewest(const RecordHeader* a, const RecordHeader* b, void* use
 int CompareNewest(const RecordHeader* a, const RecordHeader* b, void* user);         // code 3
 int CompareOldest(const RecordHeader* a, const RecordHeader* b, void* user);         // code 4
 RecordComparator ErrorComparatorFor(uint8_t sortMode);                               // unknown code -> code 4
+// Sorts `store` in the order of one of the four routines above, with the same
+// result, over one key per record (program name rank, time stamp); false,
+// with the store untouched, for any other routine.
+bool SortErrorsByKey(RecordStore& store, RecordComparator comparator);
 
 // Details dialog 10001 (creation parameter: the record) and sort dialog 10021.
 bool ShowErrorDetails(WinHandle dialog, const RecordHeader* record);

@@ -83,7 +83,7 @@ MsgResult SortWaitDialog(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p
             return 1;
         }
         case UM_SHOWSORTING:
-            if (RecordStore* store = ViewStore()) store->Sort(currentComparator, nullptr);
+            if (RecordStore* store = ViewStore()) SortView(*store);
             SetPointer(sortWaitPointer);
             DismissDialog(dialog, 1);
             return 0;
@@ -102,4 +102,9 @@ MsgResult SortWaitDialog(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p
 void RunSortWaitDialog(WinHandle owner) {
     if (const DialogTemplate* dialog = FindDialogTemplate(DialogId::Progress))
         RunDialog(owner, *dialog, SortWaitDialog);
+}
+
+void SortView(RecordStore& store) {
+    if (!kindRoutines || !kindRoutines->sortByKey || !kindRoutines->sortByKey(store, currentComparator))
+        store.Sort(currentComparator, nullptr);
 }

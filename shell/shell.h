@@ -48,6 +48,8 @@ MsgResult TIMERDLGPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2)
 MsgResult SortWaitDialog(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2);
 // Opens the sort-wait dialog over `owner`: sorts the view with currentComparator.
 void RunSortWaitDialog(WinHandle owner);
+// Sorts `store` with currentComparator: over keys where the kind has them.
+void SortView(RecordStore& store);
 
 // Message boxes.
 enum MessageStyle : uint32_t { STYLE_YESNO = 1, STYLE_NOTE, STYLE_WARNING, STYLE_ERROR, STYLE_PLAIN_WARNING };

@@ -94,6 +94,9 @@ struct LogSizeRules {
 struct LogKindRoutines {
     uint8_t defaultSortMode = 0;
     RecordComparator (*comparatorForSortMode)(uint8_t sortMode) = nullptr;  // unknown -> default
+    // Sorts in the order of one of the kind's comparators over one key per
+    // record, with the comparator's result; false for any other comparator.
+    bool (*sortByKey)(RecordStore& store, RecordComparator comparator) = nullptr;
     ThreadEntry readThread = nullptr;  // AuditReadThread / ErrorReadThread
     BlockDecoder decodeBlock = nullptr;
     // Allocates and inserts `count` records and defines the columns in front

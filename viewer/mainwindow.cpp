@@ -89,7 +89,7 @@ void EndOfPass(ReadDone done) {
     if (result == 0) {
         if (progressDialog) SendMsg(progressDialog, UM_SHOWSORTING);
         if (RecordStore* store = ViewStore()) {
-            store->Sort(currentComparator, nullptr);
+            SortView(*store);
             if (RecordHeader* first = store->First())
                 store->SetEmphasis(first, EMPHASIS_SELECTED | EMPHASIS_CURSORED, true);
             TracePhase("sorted");

@@ -7,6 +7,7 @@
 const LogKindRoutines kFaultviewKind{
     .defaultSortMode = 4,
     .comparatorForSortMode = ErrorComparatorFor,
+    .sortByKey = SortErrorsByKey,
     .readThread = ErrorReadThread,
     .decodeBlock = DecodeErrorBlock,
     .setColumns = SetErrorColumns,

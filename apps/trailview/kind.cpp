@@ -7,6 +7,7 @@
 const LogKindRoutines kTrailviewKind{
     .defaultSortMode = 13,
     .comparatorForSortMode = AuditComparatorFor,
+    .sortByKey = SortAuditByKey,
     .readThread = AuditReadThread,
     .decodeBlock = DecodeAuditBlock,
     .setColumns = SetAuditColumns,

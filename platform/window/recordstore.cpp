@@ -181,6 +181,13 @@ void RecordStore::SortByKey(RecordKeyFn key, const void* context) {
     if (!key) return;
     if (observer_) observer_->OrderAboutToChange();
     const size_t count = order_.size();
+    // An order that already holds stays as it is, and costs no memory.
+    bool holds = true;
+    for (size_t i = 1; i < count && holds; ++i) holds = key(order_[i - 1], context) <= key(order_[i], context);
+    if (holds) {
+        if (observer_) observer_->OrderChanged();
+        return;
+    }
     std::vector<KeyedPlace> items(count), scratch(count);
     for (size_t i = 0; i < count; ++i) items[i] = KeyedPlace{key(order_[i], context), static_cast<uint32_t>(i)};
     const KeyedPlace* sorted = RadixSort(items.data(), scratch.data(), count);
@@ -234,17 +241,15 @@ bool TextRanks::Build(const RecordStore& store, uint32_t fieldOffset, TextCompar
         }
         const size_t at = SlotOf(text);
         if (slots_[at].text) continue;
-        if (texts.size() + 1 > maxRanks) return false;
         slots_[at] = Slot{text, 0};
         texts.push_back(text);
         if (++used_ * 2 > slots_.size()) Grow();
     }
     if (anyNull) texts.push_back(nullptr);
-    if (texts.size() > maxRanks) return false;
     std::stable_sort(texts.begin(), texts.end(), [compare](const char* a, const char* b) { return compare(a, b) < 0; });
     uint32_t rank = 0;
     for (size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0 && compare(texts[i - 1], texts[i]) < 0) ++rank;
+        if (i > 0 && compare(texts[i - 1], texts[i]) < 0 && ++rank >= maxRanks) return false;
         if (texts[i])
             slots_[SlotOf(texts[i])].rank = rank;
         else

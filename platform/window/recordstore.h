@@ -69,7 +69,7 @@ class TextRanks {
 public:
     using TextComparator = int (*)(const char* a, const char* b);  // null is a text too
     // Collects the texts of the field at `fieldOffset` (a `const char*`) of
-    // every record and ranks them. False when there are more than `maxRanks`.
+    // every record and ranks them. False when they need more than `maxRanks` ranks.
     bool Build(const RecordStore& store, uint32_t fieldOffset, TextComparator compare, uint32_t maxRanks);
     // The rank of a text that Build met (of the field of `record`).
     uint32_t RankOf(const RecordHeader* record) const;

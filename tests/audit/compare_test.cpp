@@ -1,8 +1,10 @@
 // The eight sort orders over a small view: grouping by user ID and event name
 // without regard to case, then the time stamp oldest or newest first.
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "audit/texts.h"
 #include "auditfixture.h"
 
 namespace audittest {
@@ -142,4 +144,52 @@ TEST_F(CompareTest, TextsFoldOnlyAToZ) {
 }
 
 }  // namespace
+// The key sort against the routines, which define the orders: every mode,
+// from an order a sort made before, over names that differ in case only,
+// names that begin another, missing and shared event names, equal times and
+// records equal in every key.
+TEST_F(CompareTest, KeySortGivesEachRoutinesOrder) {
+    const char* users[] = {"smith", "SMITH", "Smith", "SMI", "SMITHERS", "***", "0815", "jones", "Jones", ""};
+    const char* events[] = {"Kennwortfehler", "kennwortfehler", "Anmeldung am Netzwerk", "Kenn", nullptr};
+    // Each record's place of insertion in eventType, which no order reads.
+    const auto fill = [&](RecordStore& store) {
+        const uint32_t count = 700;
+        RecordHeader* header = store.Allocate(sizeof(AuditRecord), count);
+        RecordHeader* first = header;
+        for (uint32_t i = 0; i < count; ++i, header = header->next) {
+            AuditRecord& record = *AsAuditRecord(header);
+            record.userId = store.CopyText(users[(i * 7) % std::size(users)]);
+            const char* event = events[(i * 3) % std::size(events)];
+            // Names as the decoder shares them, and separate copies.
+            record.eventText = i % 4 == 0 ? AuditEventText(static_cast<uint16_t>(i % 20))
+                               : event   ? store.CopyText(event)
+                                         : nullptr;
+            record.timeStamp = i == 5 ? 0xFFFFFFFFu : i == 6 ? 2147483648u : (i * 37) % 11;
+            record.eventType = static_cast<uint16_t>(i);
+        }
+        store.Insert(first, count);
+    };
+    const auto places = [](const RecordStore& store) {
+        std::vector<uint16_t> result;
+        for (uint32_t i = 0; i < store.Count(); ++i) result.push_back(AsAuditRecord(store.At(i))->eventType);
+        return result;
+    };
+    for (const uint8_t mode : {1, 11, 12, 13, 2, 21, 22, 23}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        RecordStore byRoutine, byKey;
+        fill(byRoutine);
+        fill(byKey);
+        byRoutine.Sort(AuditComparatorFor(22), nullptr);
+        byKey.Sort(AuditComparatorFor(22), nullptr);
+        byRoutine.Sort(AuditComparatorFor(mode), nullptr);
+        ASSERT_TRUE(SortAuditByKey(byKey, AuditComparatorFor(mode)));
+        EXPECT_EQ(places(byKey), places(byRoutine));
+    }
+    RecordStore other;
+    fill(other);
+    const std::vector<uint16_t> before = places(other);
+    EXPECT_FALSE(SortAuditByKey(other, [](const RecordHeader*, const RecordHeader*, void*) { return 0; }));
+    EXPECT_EQ(places(other), before);
+}
+
 }  // namespace audittest

@@ -1,6 +1,7 @@
 // The four comparison routines and the sort mode that selects them.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,42 @@ TEST_F(Comparators, ByteAfterALeadByteIsComparedUnchanged) {
     errorlogtest::WriteRequesterConfig(437);
     InitDbcsTables();
     EXPECT_FALSE(IsDbcsLeadByte(0x81));
+}
+
+// The key sort against the routines, which define the orders: every mode,
+// from an order a sort made before, over names that differ in case only,
+// names that begin another, equal times and records equal in every key.
+TEST_F(Comparators, KeySortGivesEachRoutinesOrder) {
+    const char* names[] = {"SERVER", "server", "Server", "SERV", "SERVERS", "NETLOGON", "", "\x81\x41"};
+    // Each record's place of insertion in errorCode, which no order reads.
+    const auto fill = [&](RecordStore& target) {
+        const uint32_t count = 500;
+        RecordHeader* header = target.Allocate(sizeof(ErrorRecord), count);
+        RecordHeader* first = header;
+        for (uint32_t i = 0; i < count; ++i, header = header->next) {
+            ErrorRecord& record = *AsErrorRecord(header);
+            record.programName = target.CopyText(names[(i * 5) % std::size(names)]);
+            record.timeStamp = i == 3 ? 0xFFFFFFFFu : (i * 13) % 7;
+            record.errorCode = static_cast<uint16_t>(i);
+        }
+        target.Insert(first, count);
+    };
+    const auto places = [](const RecordStore& from) {
+        std::vector<uint16_t> result;
+        for (uint32_t i = 0; i < from.Count(); ++i) result.push_back(AsErrorRecord(from.At(i))->errorCode);
+        return result;
+    };
+    for (const uint8_t mode : {1, 2, 3, 4}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        RecordStore byRoutine, byKey;
+        fill(byRoutine);
+        fill(byKey);
+        byRoutine.Sort(CompareProgramNewest, nullptr);
+        byKey.Sort(CompareProgramNewest, nullptr);
+        byRoutine.Sort(ErrorComparatorFor(mode), nullptr);
+        ASSERT_TRUE(SortErrorsByKey(byKey, ErrorComparatorFor(mode)));
+        EXPECT_EQ(places(byKey), places(byRoutine));
+    }
 }
 
 }  // namespace

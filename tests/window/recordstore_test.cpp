@@ -297,5 +297,6 @@ TEST(RecordStore, TextRanksFollowTheComparisonRoutine) {
             EXPECT_EQ(order == 0, a == b) << i << " " << j;
         }
     }
-    EXPECT_FALSE(ranks.Build(store, offsetof(TestRecord, text), CompareFoldedAscii, 5));
+    EXPECT_FALSE(ranks.Build(store, offsetof(TestRecord, text), CompareFoldedAscii, 5));  // six ranks
+    EXPECT_TRUE(ranks.Build(store, offsetof(TestRecord, text), CompareFoldedAscii, 6));
 }
