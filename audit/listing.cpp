@@ -10,7 +10,7 @@ constexpr uint16_t kAuditUnderlineId = 359;  // 74 underscores
 
 void PutAuditRecord(ListingBuffer& out, const RecordHeader* header, uint16_t& dateResult) {
     const AuditRecord& record = *AsAuditRecord(header);
-    const std::string dateTime = ListingDateTime(record.timeStamp, dateResult);
+    const std::string dateTime = ListingDateTime(out, record.timeStamp, dateResult);
     PutEntryLine(out, {{0, ListingText(record.userId)},
                        {20, ListingText(record.workstation)},
                        {37, ListingText(record.eventText)},
@@ -18,11 +18,7 @@ void PutAuditRecord(ListingBuffer& out, const RecordHeader* header, uint16_t& da
     PutTextLines(out, record.description);
 }
 
-size_t AuditRecordSize(const RecordHeader* header) {
-    return kListingEntryLineSize + WrappedSize(AsAuditRecord(header)->description);
-}
-
-constexpr ListingLayout kAuditListing{kAuditHeaderId, kAuditUnderlineId, PutAuditRecord, AuditRecordSize};
+constexpr ListingLayout kAuditListing{kAuditHeaderId, kAuditUnderlineId, PutAuditRecord};
 }  // namespace
 
 uint16_t WriteAuditListing(RecordStore* store, const char* fileName) {

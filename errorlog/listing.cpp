@@ -13,7 +13,7 @@ constexpr uint16_t kErrorUnderlineId = 289;  // 49 underscores
 void PutErrorRecord(ListingBuffer& out, const RecordHeader* header, uint16_t& dateResult) {
     const ErrorRecord& record = *AsErrorRecord(header);
     const std::string code = std::to_string(record.errorCode);
-    const std::string dateTime = ListingDateTime(record.timeStamp, dateResult);
+    const std::string dateTime = ListingDateTime(out, record.timeStamp, dateResult);
     PutEntryLine(out, {{0, ListingText(record.programName)}, {20, code}, {40, dateTime}});
     PutTextLines(out, record.messageText);
     if (record.dataLength != 0) {
@@ -23,12 +23,7 @@ void PutErrorRecord(ListingBuffer& out, const RecordHeader* header, uint16_t& da
     }
 }
 
-size_t ErrorRecordSize(const RecordHeader* header) {
-    const ErrorRecord& record = *AsErrorRecord(header);
-    return kListingEntryLineSize + WrappedSize(record.messageText) + (record.dataLength + 15) / 16 * 74 + 2;
-}
-
-constexpr ListingLayout kErrorListing{kErrorHeaderId, kErrorUnderlineId, PutErrorRecord, ErrorRecordSize};
+constexpr ListingLayout kErrorListing{kErrorHeaderId, kErrorUnderlineId, PutErrorRecord};
 }  // namespace
 
 uint16_t WriteErrorListing(RecordStore* store, const char* fileName) {

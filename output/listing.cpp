@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "output/datetime.h"
 #include "output/listing.h"
 #include "output/output.h"
 #include "resources/resources.h"
@@ -12,7 +13,6 @@
 namespace {
 constexpr size_t kEntryLineWidth = 78;
 constexpr size_t kDateTimeBufferSize = 22;
-constexpr uint16_t kDateTimeStyle = 1;
 constexpr size_t kTextIndent = 2;
 
 void PutHeaders(ListingBuffer& out, uint16_t firstId, uint16_t secondId) {
@@ -24,7 +24,10 @@ void PutHeaders(ListingBuffer& out, uint16_t firstId, uint16_t secondId) {
 }
 }  // namespace
 
-ListingBuffer::ListingBuffer(ListingSink& sink) : sink_(sink) { pending_.reserve(kFlushSize); }
+ListingBuffer::ListingBuffer(ListingSink& sink) : sink_(sink) {
+    pending_.reserve(kFlushSize);
+    countryResult_ = QueryCountryInfo(country_);
+}
 
 void ListingBuffer::Put(std::string_view piece) {
     pending_.append(piece);
@@ -55,18 +58,15 @@ void PutTextLines(ListingBuffer& out, const char* text) {
     out.Put(lines);
 }
 
-std::string ListingDateTime(uint32_t timeStamp, uint16_t& result) {
+std::string ListingDateTime(const ListingBuffer& out, uint32_t timeStamp, uint16_t& result) {
     std::array<char, kDateTimeBufferSize> buffer{};
     int32_t timeValue;
     std::memcpy(&timeValue, &timeStamp, sizeof timeValue);
-    result = FormatLogTime(&timeValue, buffer.data(), buffer.size(), kDateTimeStyle);
+    LogTimeFields fields;
+    SplitLogTime(&timeValue, fields);
+    result = out.CountryResult();
+    if (result == 0) result = AssembleLogTime(fields, out.Country(), buffer.data(), buffer.size());
     return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
-}
-
-// The text with its line ends and the indents its wrapping adds.
-size_t WrappedSize(const char* text) {
-    const size_t length = text ? std::strlen(text) : 1;
-    return length + kListingLineEnd.size() + (length / 80 + 1) * (kListingLineEnd.size() + kTextIndent);
 }
 
 uint16_t WriteListing(RecordStore* store, const char* fileName, const ListingLayout& layout) {
@@ -76,13 +76,6 @@ uint16_t WriteListing(RecordStore* store, const char* fileName, const ListingLay
 
     uint16_t dateResult = 0;
     {
-        if (store) {
-            size_t expected = 0;
-            for (RecordHeader* record = store->First(); record; record = store->Next(record)) {
-                expected += layout.recordSize(record);
-            }
-            sink->Reserve(expected + 2 * kListingEntryLineSize);  // and the headers
-        }
         ListingBuffer out(*sink);
         PutHeaders(out, layout.firstHeaderId, layout.secondHeaderId);
         if (store) {

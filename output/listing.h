@@ -14,8 +14,6 @@ class ListingSink {
 public:
     virtual ~ListingSink() = default;
     virtual void Write(std::string_view bytes) = 0;
-    // About how many bytes will come (a sink that keeps them can make room once).
-    virtual void Reserve(size_t bytes) {}
     // Delivers what was written and releases the target; 0 or the first error.
     virtual uint16_t Finish() = 0;
 };

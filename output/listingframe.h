@@ -10,25 +10,29 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/base.h"
 #include "platform/window/recordstore.h"
 
 class ListingSink;
 
 constexpr std::string_view kListingLineEnd = "\r\n";
-// The bytes of an entry line as the frame reckons them in advance.
-constexpr size_t kListingEntryLineSize = 81 + kListingLineEnd.size();
 
-// Collects the pieces of a listing and hands them to the sink in large writes.
+// Collects the pieces of a listing and hands them to the sink in large
+// writes; holds the country conventions, taken once for the whole listing.
 class ListingBuffer {
 public:
     explicit ListingBuffer(ListingSink& sink);
     void Put(std::string_view piece);
     void Flush();
+    const CountryInfo& Country() const { return country_; }
+    uint16_t CountryResult() const { return countryResult_; }  // of the query, 0 when it was answered
 
 private:
     static constexpr size_t kFlushSize = 64 * 1024;
     ListingSink& sink_;
     std::string pending_;
+    CountryInfo country_;
+    uint16_t countryResult_ = 0;
 };
 
 // A null text as the empty text.
@@ -44,18 +48,15 @@ struct ListingField {
 void PutEntryLine(ListingBuffer& out, std::initializer_list<ListingField> fields);
 // The record's text, or a single blank, with CR LF, wrapped with an indent of 2.
 void PutTextLines(ListingBuffer& out, const char* text);
-// About how long the text lines of a record's text are (reserving room once).
-size_t WrappedSize(const char* text);
-// Date and time text of a time stamp; `result` takes FormatLogTime's result.
-std::string ListingDateTime(uint32_t timeStamp, uint16_t& result);
+// Date and time text of a time stamp in the listing's country conventions, as
+// FormatLogTime makes it; `result` takes FormatLogTime's result.
+std::string ListingDateTime(const ListingBuffer& out, uint32_t timeStamp, uint16_t& result);
 
 // What a kind puts into the frame.
 struct ListingLayout {
     uint16_t firstHeaderId = 0, secondHeaderId = 0;
     // Writes one record's lines; `dateResult` takes the date formatting's result.
     void (*putRecord)(ListingBuffer& out, const RecordHeader* record, uint16_t& dateResult) = nullptr;
-    // About how many bytes the record's lines take.
-    size_t (*recordSize)(const RecordHeader* record) = nullptr;
 };
 
 // The common frame of both writers: the log directory, the target, the

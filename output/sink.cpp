@@ -14,32 +14,34 @@ namespace {
 
 constexpr uint16_t kNoError = 0;
 constexpr uint16_t kFileNotFound = 2;
+constexpr uint16_t kPathNotFound = 3;
 constexpr uint16_t kDiskFull = 112;
 
-// A regular file (or a name that does not exist yet). The listing is kept
-// until it is complete and then replaces the file's contents through a
-// temporary file, so a failed write leaves the old file as it was.
+// A regular file (or a name that does not exist yet). The listing goes to a
+// temporary file beside it as it is made, which replaces the file only when
+// every byte was written, so a failed write leaves the old file as it was.
 class FileSink : public ListingSink {
 public:
     explicit FileSink(std::string fileName) : fileName_(std::move(fileName)) {}
     ~FileSink() override { ReleaseGuard(); }
 
     // Nobody else may hold the file open: it is opened exclusively (and kept
-    // open while the listing is built) exactly as if it were written directly.
+    // open while the listing is written) exactly as if it were written directly.
     uint16_t Open() {
         const uint16_t result =
             OpenFile(fileName_, OPEN_EXISTING, FILE_READWRITE, SHARE_DENY_READWRITE, guard_);
         if (result == kFileNotFound) {
             guard_ = kNoFile;
-            return kNoError;
+        } else if (result != kNoError) {
+            return result;
         }
-        return result;
+        const std::string path = ResolveSystemPath(fileName_);
+        return path.empty() ? kPathNotFound : replacement_.Begin(path);
     }
-    void Reserve(size_t bytes) override { contents_.reserve(bytes); }
-    void Write(std::string_view bytes) override { contents_.append(bytes); }
+    void Write(std::string_view bytes) override { replacement_.Write(bytes.data(), bytes.size()); }
     uint16_t Finish() override {
         ReleaseGuard();
-        return ReplaceFileContents(fileName_, contents_.data(), contents_.size());
+        return replacement_.Commit();
     }
 
 private:
@@ -49,7 +51,7 @@ private:
     }
     std::string fileName_;
     FileHandle guard_ = kNoFile;
-    std::string contents_;
+    FileReplacement replacement_;
 };
 
 // A device (a printer port, a terminal, ...): opened for writing with no
