@@ -15,6 +15,29 @@ namespace {
 using testing_support::ReadText;
 using testing_support::WriteText;
 
+// While it lives, the process may write files of `bytes` at the most (it
+// stands in for a full disk): a longer write fails with 112.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &savedAction_);
+        getrlimit(RLIMIT_FSIZE, &savedLimit_);
+        rlimit limit = savedLimit_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &savedLimit_);
+        sigaction(SIGXFSZ, &savedAction_, nullptr);
+    }
+
+private:
+    struct sigaction savedAction_ {};
+    rlimit savedLimit_{};
+};
+
 class Files : public testing_support::ConfiguredTest {
 protected:
     void SetUp() override {
@@ -138,19 +161,12 @@ TEST_F(Files, ReplaceFileContentsKeepsTheOldFileOnFailure) {
     EXPECT_EQ(ReadText(dir_ / "file.txt"), "replaced");
 
     // The disk fills up in the middle of the write (a file size limit stands in for it).
-    struct sigaction ignore {
-    }, old{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old);
-    rlimit limit{}, saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    limit = saved;
-    limit.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::string big(5000, 'x');
-    uint16_t result = ReplaceFileContents(dir_ / "file.txt", big.data(), big.size());
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &old, nullptr);
+    uint16_t result = 0;
+    {
+        FileSizeLimit limit(100);
+        std::string big(5000, 'x');
+        result = ReplaceFileContents(dir_ / "file.txt", big.data(), big.size());
+    }
     EXPECT_EQ(result, 112);
     EXPECT_EQ(ReadText(dir_ / "file.txt"), "replaced");
 
@@ -187,17 +203,9 @@ TEST_F(Files, AFileReplacedPieceByPieceChangesOnlyWhenComplete) {
     }
     EXPECT_EQ(ReadText(dir_ / "file.txt"), "one two");
 
-    struct sigaction ignore {
-    }, old{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old);
-    rlimit limit{}, saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    limit = saved;
-    limit.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &limit);
     uint16_t writeResult = 0, laterResult = 0, commitResult = 0;
     {
+        FileSizeLimit limit(100);
         FileReplacement file;
         file.Begin(target);
         const std::string piece(60, 'x');
@@ -205,8 +213,6 @@ TEST_F(Files, AFileReplacedPieceByPieceChangesOnlyWhenComplete) {
         laterResult = file.Write("y", 1);
         commitResult = file.Commit();
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &old, nullptr);
     EXPECT_EQ(writeResult, 112);
     EXPECT_EQ(laterResult, 112);
     EXPECT_EQ(commitResult, 112);
