@@ -44,6 +44,7 @@
 #include "shell/state.h"
 #include "stationd/service.h"
 #include "tools/mkdomain/certificates.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -148,7 +149,6 @@ bool CreateTrailviewWindow(const std::string& dir) {
     SetMessageFileDirectory(CORVID_DATA_DIR);
     SetMessageBoxAnswerHook(AnswerBox);
     kindRoutines = &kTrailviewKind;
-    LogKind = LOGKIND_AUDIT;
     sortMode = 13;
     currentComparator = AuditComparatorFor(sortMode);
     localComputerName = "\\\\ADMINPC";
