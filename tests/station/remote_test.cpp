@@ -117,12 +117,13 @@ TEST_F(RemoteStationTest, ServerListMixesLocalAndRemoteStationsWithoutAskingThem
     ASSERT_EQ(NetServerEnum(1, 128 * kServerListEntryBytes, SERVER_TYPE_SERVER, entries, returned, available), 0);
     std::vector<std::string> names;
     for (const auto& entry : entries) names.push_back(entry.name);
-    ASSERT_EQ(names.size(), 55u);
-    // ADMINPC lies in the domain directory (and serves); WORKSTN1 does not serve; SERVER3 is local too.
+    ASSERT_EQ(names.size(), 56u);
+    // ADMINPC lies in the domain directory (and serves); WORKSTN1 does not serve; SERVER3 and
+    // SONDERFALL are local too.
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
               (std::vector<std::string>{"ADMINPC", "BIGSERVER", "FAR100"}));
-    EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),
-              (std::vector<std::string>{"SERVER1", "SERVER2", "SERVER3"}));
+    EXPECT_EQ(std::vector<std::string>(names.end() - 4, names.end()),
+              (std::vector<std::string>{"SERVER1", "SERVER2", "SERVER3", "SONDERFALL"}));
     EXPECT_EQ(entries[0].comment, "Arbeitsplatz der Netzverwaltung") << "a local station's comment";
     EXPECT_EQ(silent.accepted(), 0);
     EXPECT_EQ(serviceA_->calls(), 0u);
