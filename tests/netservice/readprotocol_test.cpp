@@ -1,6 +1,6 @@
 // The read protocol against real log files: blocks of whole entries, the
-// handle across reads, logs that change or are damaged between reads, and
-// an appender running beside a reader.
+// handle across reads, logs that change or are damaged between reads, an
+// appender running beside a reader, and readers in several threads.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -192,6 +192,23 @@ TEST_F(ReadProtocol, DamagedEntryEndsTheDeliveryWith2379) {
         EXPECT_EQ(NetAuditRead("", handle, 0, 0, buffer.data(), 32668, got, available), ResultCode::LogDamaged);
         EXPECT_EQ(got, 0u);
     }
+}
+
+// Readers in several threads, each starting pass after pass while the
+// others read: the passes come and go beside each other (the oldest are
+// dropped when there are too many) and each still gives the whole log.
+TEST_F(ReadProtocol, PassesOfSeveralThreadsEachGiveTheWholeLog) {
+    const std::string file = ReadText(Station("ADMINPC") + "/audit.log");
+    std::vector<std::thread> readers;
+    std::atomic<int> whole{0};
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&] {
+            for (int i = 0; i < 8; ++i)
+                if (ReadAll(true, "", 2000).data == file) ++whole;
+        });
+    }
+    for (std::thread& reader : readers) reader.join();
+    EXPECT_EQ(whole, 4 * 8);
 }
 
 // One thread appends entries (some of them large) while another reads the
