@@ -136,6 +136,51 @@ TEST_F(ErrorPass, LogOfSeveralBlocksEndsSortedOldestFirst) {
               std::string(At(0).messageText ? At(0).messageText : ""));
 }
 
+// What a user can see of each record of `store`, in its order: the cells of
+// every column, the message text and the raw data.
+std::vector<std::string> Rows(const RecordStore& store) {
+    std::vector<std::string> rows;
+    for (uint32_t i = 0; i < store.Count(); ++i) {
+        std::string row;
+        for (uint32_t column = 0; column < store.Columns().size(); ++column)
+            row += store.CellText(store.At(i), column) + "|";
+        const ErrorRecord& record = *AsErrorRecord(store.At(i));
+        row += Text(record.messageText) + "|";
+        if (const uint8_t* data = ErrorRecordData(record)) row.append(reinterpret_cast<const char*>(data), record.dataLength);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(ErrorPass, APassOverManyBlocksShowsWhatDecodingBlockByBlockShows) {
+    // The reader threads decode each block while the window thread inserts the
+    // one before; one thread decoding the same entries, in blocks of any size, makes the same rows.
+    const std::vector<EntrySpec> entries = MixedEntries(3000);
+    WriteStation(BuildBlock(entries));
+    Read();
+    ASSERT_TRUE(boxes.empty()) << boxes.front().text;
+    const std::vector<std::string> shown = Rows(*ViewStore());
+    ASSERT_EQ(shown.size(), 3000u);
+
+    for (const size_t blockLimit : {size_t{1}, size_t{kRequestSize}}) {
+        DecoderRun run;
+        std::vector<uint8_t> block;
+        bool first = true;
+        for (const EntrySpec& desc : entries) {
+            const std::vector<uint8_t> entry = BuildEntry(desc);
+            if (!block.empty() && block.size() + entry.size() > blockLimit) {
+                ASSERT_EQ(run.Decode(block, first), 0);
+                first = false;
+                block.clear();
+            }
+            block.insert(block.end(), entry.begin(), entry.end());
+        }
+        ASSERT_EQ(run.Decode(block, first), 0);
+        run.store.Sort(CompareOldest, nullptr);
+        EXPECT_EQ(Rows(run.store), shown) << "blocks of at most " << blockLimit << " bytes";
+    }
+}
+
 TEST_F(ErrorPass, DamagedEntryAfterSomeBlocksShowsTheEntriesBeforeIt) {
     std::vector<uint8_t> log = BuildBlock(MixedEntries(2000));
     const size_t good = log.size();
