@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "auditfixture.h"
+#include "viewrows.h"
 #include "server/server.h"
 
 namespace audittest {
@@ -99,16 +100,10 @@ TEST_F(PassTest, ALogOfSeveralBlocksIsReadDecodedAndSorted) {
     EXPECT_EQ(2 * kPairs, readState.progressCount);
 }
 
-// What a user can see of each record of `store`, in its order: the cells of every column.
+// The rows of `store` with each record's description.
 std::vector<std::string> Rows(const RecordStore& store) {
-    std::vector<std::string> rows;
-    for (uint32_t i = 0; i < store.Count(); ++i) {
-        std::string row;
-        for (uint32_t column = 0; column < store.Columns().size(); ++column)
-            row += store.CellText(store.At(i), column) + "|";
-        rows.push_back(row + Text(AsAuditRecord(store.At(i))->description));
-    }
-    return rows;
+    return testing_support::ViewRows(
+        store, [](const RecordHeader* record) { return Text(AsAuditRecord(record)->description); });
 }
 
 TEST_F(PassTest, APassOverManyBlocksShowsWhatDecodingInOneBlockShows) {

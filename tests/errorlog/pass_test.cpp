@@ -11,6 +11,7 @@
 #include "apps/kinds.h"
 #include "entries.h"
 #include "environment.h"
+#include "viewrows.h"
 #include "output/output.h"
 #include "resources/ids.h"
 #include "resources/resources.h"
@@ -136,20 +137,15 @@ TEST_F(ErrorPass, LogOfSeveralBlocksEndsSortedOldestFirst) {
               std::string(At(0).messageText ? At(0).messageText : ""));
 }
 
-// What a user can see of each record of `store`, in its order: the cells of
-// every column, the message text and the raw data.
+// The rows of `store` with each record's message text and raw data.
 std::vector<std::string> Rows(const RecordStore& store) {
-    std::vector<std::string> rows;
-    for (uint32_t i = 0; i < store.Count(); ++i) {
-        std::string row;
-        for (uint32_t column = 0; column < store.Columns().size(); ++column)
-            row += store.CellText(store.At(i), column) + "|";
-        const ErrorRecord& record = *AsErrorRecord(store.At(i));
-        row += Text(record.messageText) + "|";
-        if (const uint8_t* data = ErrorRecordData(record)) row.append(reinterpret_cast<const char*>(data), record.dataLength);
-        rows.push_back(row);
-    }
-    return rows;
+    return testing_support::ViewRows(store, [](const RecordHeader* header) {
+        const ErrorRecord& record = *AsErrorRecord(header);
+        std::string more = Text(record.messageText) + "|";
+        if (const uint8_t* data = ErrorRecordData(record))
+            more.append(reinterpret_cast<const char*>(data), record.dataLength);
+        return more;
+    });
 }
 
 TEST_F(ErrorPass, APassOverManyBlocksShowsWhatDecodingBlockByBlockShows) {
