@@ -30,8 +30,11 @@ using namespace netservice;
 constexpr uint16_t kPrivilegeAdministrator = 2;
 // The most one read returns; callers ask for about 32 KB.
 constexpr uint32_t kMaxReadBytes = 1u << 20;
-// Calls served at once; with the read limit this bounds the memory of reads.
-constexpr int kMaxCallThreads = 32;
+// Calls served at once on one connection; with the read limit this bounds the
+// memory of a caller's reads.
+constexpr int kMaxCallsPerConnection = 32;
+// The memory the library may take for the buffers of all connections.
+constexpr size_t kMaxBufferBytes = 128u << 20;
 
 // Who called: a local program on the socket, or the user of a verified certificate.
 struct Caller {
@@ -39,7 +42,7 @@ struct Caller {
     std::string user;  // "" when not known
 };
 
-Caller Identify(grpc::ServerContext* context) {
+Caller Identify(grpc::CallbackServerContext* context) {
     Caller caller;
     if (context->peer().rfind("unix:", 0) == 0) {
         caller.local = true;
@@ -130,7 +133,7 @@ private:
     std::vector<Idle> idle_;  // oldest first
 };
 
-class StationService final : public wire::Station::Service {
+class StationService final : public wire::Station::CallbackService {
 public:
     std::atomic<uint64_t> calls{0};
 
@@ -138,11 +141,11 @@ public:
         for (const auto& dir : dirs) stations_[AsciiUpper(BaseName(dir))] = dir;
     }
 
-    grpc::Status GetSettings(grpc::ServerContext* context, const wire::StationRequest* request,
+    grpc::ServerUnaryReactor* GetSettings(grpc::CallbackServerContext* context, const wire::StationRequest* request,
                              wire::SettingsReply* reply) override {
         Opened call = Open(context, request->station(), Need::certificate);
         reply->set_result(call.result);
-        if (call.result != kOk) return grpc::Status::OK;
+        if (call.result != kOk) return Answered(context);
         const StationSettings& settings = call.settings;
         reply->set_name(settings.name);
         reply->set_comment(settings.comment);
@@ -155,15 +158,15 @@ public:
             entry->set_name(user->name);
             entry->set_privilege(user->privilege);
         }
-        return grpc::Status::OK;
+        return Answered(context);
     }
 
-    grpc::Status ListServers(grpc::ServerContext* context, const wire::StationRequest*,
+    grpc::ServerUnaryReactor* ListServers(grpc::CallbackServerContext* context, const wire::StationRequest*,
                              wire::ServerListReply* reply) override {
         ++calls;
         if (Identify(context).user.empty()) {
             reply->set_result(kAccessDenied);
-            return grpc::Status::OK;
+            return Answered(context);
         }
         for (const auto& [name, dir] : stations_) {
             StationSettings settings;
@@ -174,10 +177,10 @@ public:
             server->set_serves_network(settings.ServesNetwork());
         }
         reply->set_result(kOk);
-        return grpc::Status::OK;
+        return Answered(context);
     }
 
-    grpc::Status GetUser(grpc::ServerContext* context, const wire::UserRequest* request,
+    grpc::ServerUnaryReactor* GetUser(grpc::CallbackServerContext* context, const wire::UserRequest* request,
                          wire::UserReply* reply) override {
         Opened call = Open(context, request->station(), Need::certificate);
         // Callers learn their own entry; an administrator any.
@@ -191,10 +194,10 @@ public:
             reply->mutable_user()->set_name(user->name);
             reply->mutable_user()->set_privilege(user->privilege);
         }
-        return grpc::Status::OK;
+        return Answered(context);
     }
 
-    grpc::Status GetServiceState(grpc::ServerContext* context, const wire::ServiceRequest* request,
+    grpc::ServerUnaryReactor* GetServiceState(grpc::CallbackServerContext* context, const wire::ServiceRequest* request,
                                  wire::ServiceReply* reply) override {
         Opened call = Open(context, request->station(), Need::certificate);
         if (call.result == kOk) {
@@ -206,15 +209,15 @@ public:
                 call.result = kServiceNotStarted;
         }
         reply->set_result(call.result);
-        return grpc::Status::OK;
+        return Answered(context);
     }
 
-    grpc::Status ReadLog(grpc::ServerContext* context, const wire::ReadRequest* request,
+    grpc::ServerUnaryReactor* ReadLog(grpc::CallbackServerContext* context, const wire::ReadRequest* request,
                          wire::ReadReply* reply) override {
         Opened call = Open(context, request->station(), Need::administrator);
         if (call.result != kOk) {
             reply->set_result(call.result);
-            return grpc::Status::OK;
+            return Answered(context);
         }
         LogId log = rpc::FromWire(request->log());
         LogPosition position = rpc::FromWire(request->position());
@@ -230,18 +233,18 @@ public:
         reply->set_result(result);
         reply->set_bytes_available(bytesAvailable);
         rpc::ToWire(position, *reply->mutable_position());
-        return grpc::Status::OK;
+        return Answered(context);
     }
 
-    grpc::Status ClearLog(grpc::ServerContext* context, const wire::LogRequest* request,
+    grpc::ServerUnaryReactor* ClearLog(grpc::CallbackServerContext* context, const wire::LogRequest* request,
                           wire::ResultReply* reply) override {
         Opened call = Open(context, request->station(), Need::administrator);
         if (call.result == kOk) call.result = ClearLogFile(call.dir, rpc::FromWire(request->log()));
         reply->set_result(call.result);
-        return grpc::Status::OK;
+        return Answered(context);
     }
 
-    grpc::Status SetMaxLogSize(grpc::ServerContext* context, const wire::LogSizeRequest* request,
+    grpc::ServerUnaryReactor* SetMaxLogSize(grpc::CallbackServerContext* context, const wire::LogSizeRequest* request,
                                wire::ResultReply* reply) override {
         Opened call = Open(context, request->station(), Need::administrator);
         if (call.result == kOk && (request->kilobytes() == 0 || request->kilobytes() > 0xFFFF))
@@ -250,12 +253,12 @@ public:
             call.result =
                 SaveMaxLogSize(call.dir, rpc::FromWire(request->log()), static_cast<uint16_t>(request->kilobytes()));
         reply->set_result(call.result);
-        return grpc::Status::OK;
+        return Answered(context);
     }
 
     // Local programs on the socket, and administrators: the station's limit holds,
     // the oldest entries go first.
-    grpc::Status AppendEntry(grpc::ServerContext* context, const wire::AppendRequest* request,
+    grpc::ServerUnaryReactor* AppendEntry(grpc::CallbackServerContext* context, const wire::AppendRequest* request,
                              wire::ResultReply* reply) override {
         Opened call = Open(context, request->station(), Need::localOrAdministrator);
         if (call.result == kOk) {
@@ -264,10 +267,17 @@ public:
                                                              : AppendAuditEntry(call.dir, entry);
         }
         reply->set_result(call.result);
-        return grpc::Status::OK;
+        return Answered(context);
     }
 
 private:
+    // Every answer travels in the reply's result; the call itself always succeeds.
+    static grpc::ServerUnaryReactor* Answered(grpc::CallbackServerContext* context) {
+        grpc::ServerUnaryReactor* reactor = context->DefaultReactor();
+        reactor->Finish(grpc::Status::OK);
+        return reactor;
+    }
+
     uint16_t Find(const std::string& station, std::string& dir) const {
         if (station.empty() && stations_.size() == 1) {
             dir = stations_.begin()->second;
@@ -280,7 +290,7 @@ private:
     }
 
     // Identifies the caller, finds the station and checks what the call needs.
-    Opened Open(grpc::ServerContext* context, const std::string& station, Need need) {
+    Opened Open(grpc::CallbackServerContext* context, const std::string& station, Need need) {
         ++calls;
         Opened call;
         call.caller = Identify(context);
@@ -344,9 +354,12 @@ bool StationServer::Start(const ServiceOptions& options, std::string& problem) {
         unlink(options.localSocket.c_str());  // left behind by a service that ended
         builder.AddListeningPort("unix:" + options.localSocket, grpc::InsecureServerCredentials());
     }
+    // The calls are answered on the library's own threads as they come in (the
+    // answers come from files and do not wait on anything but a short lock).
     grpc::ResourceQuota quota("corvid-stationd");
-    quota.SetMaxThreads(kMaxCallThreads);
+    quota.Resize(kMaxBufferBytes);
     builder.SetResourceQuota(quota);
+    builder.AddChannelArgument(GRPC_ARG_MAX_CONCURRENT_STREAMS, kMaxCallsPerConnection);
     builder.SetMaxReceiveMessageSize(1 << 20);
     builder.RegisterService(state_->service.get());
     state_->server = builder.BuildAndStart();
