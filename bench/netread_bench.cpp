@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/netservice/domainwriter.h"
-#include "platform/netservice/entries.h"
+#include "bench/benchdomain.h"
 #include "platform/netservice/logfile.h"
 #include "services/netapi.h"
 
@@ -27,24 +26,9 @@ struct Fixture {
         std::string pattern = (std::filesystem::temp_directory_path() / "corvid-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         dir = pattern;
-        DomainOptions options;
-        options.auditEntries = 100;
-        options.errorEntries = 10;
-        options.bigAuditEntries = 100;
-        options.endTime = 1700000000;
         std::string problem;
-        if (WriteDomain(dir, options, problem) != 0) std::abort();
-        // Entries of the sizes a server writes: 30 to 90 bytes.
-        std::string log;
-        log.reserve(kLogBytes + 4096);
-        using netservice::AuditWord;
-        for (uint32_t i = 0; log.size() < kLogBytes; ++i) {
-            std::string object =
-                "\\DATEN\\DATEI" + std::to_string(i % 1000) + std::string(i % 40, 'X') + ".TXT";
-            netservice::AppendAuditEntryTo(log, 1690000000 + i, 7,
-                                           {AuditWord::Text("WS-VERTRIEB1"), AuditWord::Text("SMITH"),
-                                            AuditWord::Text(object), AuditWord::Number(3)});
-        }
+        if (!bench::WriteSmallDomain(dir, problem)) std::abort();
+        std::string log = bench::ServerSizedAuditLog(kLogBytes);
         if (netservice::ReplaceLogFile(dir + "/ADMINPC", netservice::LogId::audit, log, false) != 0)
             std::abort();
         logPath = netservice::LogFilePath(dir + "/ADMINPC", netservice::LogId::audit);

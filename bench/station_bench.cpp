@@ -30,9 +30,8 @@
 
 #include "apps/kinds.h"
 #include "audit/audit.h"
+#include "bench/benchdomain.h"
 #include "platform/base/base.h"
-#include "platform/netservice/domainwriter.h"
-#include "platform/netservice/entries.h"
 #include "platform/netservice/logfile.h"
 #include "platform/msgfile/msgfile.h"
 #include "platform/window/recordstore.h"
@@ -65,31 +64,13 @@ void WriteFile(const std::string& path, const std::string& text) {
 }
 
 int Prepare(const std::string& dir) {
-    DomainOptions options;
-    options.auditEntries = 100;
-    options.errorEntries = 10;
-    options.bigAuditEntries = 100;
-    options.endTime = 1700000000;
     std::string problem;
-    if (WriteDomain(dir, options, problem) != 0) {
+    if (!bench::WriteSmallDomain(dir, problem)) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
     }
-    // Entries of the sizes a server writes, up to the largest log a station keeps.
-    std::string log;
-    log.reserve(kLogBytes);
-    using netservice::AuditWord;
-    std::string next;
-    for (uint32_t i = 0;; ++i) {
-        next.clear();
-        netservice::AppendAuditEntryTo(next, 1690000000 + i, 7 + i % 2,
-                                       {AuditWord::Text("WS-VERTRIEB" + std::to_string(i % 9)), AuditWord::Text("SMITH"),
-                                        AuditWord::Text("\\DATEN\\DATEI" + std::to_string(i % 1000) +
-                                                        std::string(i % 40, 'X') + ".TXT"),
-                                        AuditWord::Number(3)});
-        if (log.size() + next.size() > kLogBytes) break;
-        log += next;
-    }
+    // The largest log a station keeps.
+    std::string log = bench::ServerSizedAuditLog(kLogBytes);
     if (netservice::ReplaceLogFile(dir + "/BIGSERVER", netservice::LogId::audit, log, false) != 0) return 1;
     std::string conf = Slurp(dir + "/BIGSERVER/station.conf");
     conf.replace(conf.find("maxauditlog = 1024"), 18, "maxauditlog = 65535");

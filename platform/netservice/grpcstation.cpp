@@ -68,6 +68,11 @@ uint16_t ChannelFor(const std::string& name, const RemoteAccess& access, std::sh
     arguments.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 1000);
     arguments.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, 20000);
     arguments.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, 5000);
+    // Blocks are small and asked for one at a time: a fixed window that holds
+    // several of them, without the pings that size the window on every read.
+    // A window that takes many blocks from the start, so that the first blocks
+    // of a pass do not wait for the window to grow.
+    arguments.SetInt(GRPC_ARG_HTTP2_STREAM_LOOKAHEAD_BYTES, 4 << 20);
     auto channel = std::make_shared<Channel>();
     channel->channel = grpc::CreateCustomChannel(access.address, credentials, arguments);
     channel->stub = wire::Station::NewStub(channel->channel);
@@ -95,9 +100,37 @@ bool IsRefusal(const std::string& text) {
     return lower.find("failed to connect") != std::string::npos && lower.find("socket closed") != std::string::npos;
 }
 
+// The next block of a read pass, asked for while the caller decodes the last
+// one, so that the round trip does not wait behind the decoding. It ends on
+// the station's own completion queue, which the caller waits on when it asks
+// for the block: no thread of the library has to hand the reply over.
+struct ReadAhead {
+    std::shared_ptr<Channel> channel;
+    grpc::ClientContext context;
+    wire::ReadRequest request;
+    wire::ReadReply reply;
+    grpc::Status status;
+    std::unique_ptr<grpc::ClientAsyncResponseReader<wire::ReadReply>> call;
+};
+
+bool SamePosition(const wire::LogPosition& a, const LogPosition& b) {
+    return a.from_start() == b.fromStart && a.offset() == b.offset && a.generation() == b.generation;
+}
+
 class RemoteStation : public StationBackend {
 public:
     RemoteStation(std::string name, RemoteAccess access) : name_(std::move(name)), access_(std::move(access)) {}
+    ~RemoteStation() override {
+        if (ahead_) {
+            ahead_->context.TryCancel();
+            Await(*ahead_);
+        }
+        queue_.Shutdown();
+        void* tag;
+        bool ok;
+        while (queue_.Next(&tag, &ok)) {
+        }
+    }
 
     uint16_t QuerySettings(StationSettings& settings) override {
         wire::StationRequest request;
@@ -143,14 +176,29 @@ public:
                      uint32_t& bytesAvailable) override {
         bytesRead = 0;
         bytesAvailable = 0;
-        wire::ReadRequest request;
-        request.set_station(name_);
-        request.set_log(rpc::ToWire(log));
-        rpc::ToWire(position, *request.mutable_position());
-        request.set_max_bytes(size);
         wire::ReadReply reply;
-        if (uint16_t result = Call(&wire::Station::Stub::ReadLog, request, reply, !position.fromStart)) return result;
-        uint16_t result = rpc::ResultFromWire(reply.result());
+        uint16_t result = 0;
+        bool answered = false;
+        std::unique_ptr<ReadAhead> ahead = std::move(ahead_);
+        if (ahead && ahead->request.log() == rpc::ToWire(log) && ahead->request.max_bytes() == size &&
+            SamePosition(ahead->request.position(), position)) {
+            Await(*ahead);
+            result = Failure(ahead->status, ahead->channel, !position.fromStart);
+            // The block fetched ahead is the answer; a connection lost meanwhile is
+            // not: the read is asked again, of a station that may be back by now.
+            // A station that did not answer in time is not waited for twice.
+            answered = result == 0 || result == kRemoteTimeout;
+            if (answered) reply = std::move(ahead->reply);
+        } else if (ahead) {
+            ahead->context.TryCancel();
+            Await(*ahead);
+        }
+        if (!answered) {
+            wire::ReadRequest request = ReadRequestFor(log, position, size);
+            result = Call(&wire::Station::Stub::ReadLog, request, reply, !position.fromStart);
+        }
+        if (result) return result;
+        result = rpc::ResultFromWire(reply.result());
         if (result != 0 && result != kLogDamaged) return result;
         const std::string& entries = reply.entries();
         if (entries.size() > size) return kRemoteGone;  // not what was asked for: no station of ours
@@ -158,6 +206,7 @@ public:
         bytesRead = static_cast<uint32_t>(entries.size());
         bytesAvailable = reply.bytes_available();
         position = rpc::FromWire(reply.position());
+        if (result == 0 && bytesAvailable > 0 && bytesRead > 0) ReadAheadFrom(log, position, size);
         return result;
     }
 
@@ -181,6 +230,33 @@ public:
     }
 
 private:
+    wire::ReadRequest ReadRequestFor(LogId log, const LogPosition& position, uint32_t size) const {
+        wire::ReadRequest request;
+        request.set_station(name_);
+        request.set_log(rpc::ToWire(log));
+        rpc::ToWire(position, *request.mutable_position());
+        request.set_max_bytes(size);
+        return request;
+    }
+
+    void ReadAheadFrom(LogId log, const LogPosition& position, uint32_t size) {
+        auto ahead = std::make_unique<ReadAhead>();
+        if (ChannelFor(name_, access_, ahead->channel) != 0) return;
+        ahead->request = ReadRequestFor(log, position, size);
+        ahead->context.set_deadline(std::chrono::system_clock::now() + std::chrono::milliseconds(access_.timeoutMs));
+        ahead->call = ahead->channel->stub->AsyncReadLog(&ahead->context, ahead->request, &queue_);
+        ahead->call->Finish(&ahead->reply, &ahead->status, ahead.get());
+        ahead_ = std::move(ahead);
+    }
+
+    // Waits for the read ahead to end: the only call on the queue.
+    void Await(ReadAhead& ahead) {
+        void* tag = nullptr;
+        bool ok = false;
+        while (queue_.Next(&tag, &ok) && tag != &ahead) {
+        }
+    }
+
     // One call with the deadline; the transport's failures as result codes.
     template <typename Request, typename Reply>
     uint16_t Call(grpc::Status (wire::Station::Stub::*method)(grpc::ClientContext*, const Request&, Reply*),
@@ -190,6 +266,11 @@ private:
         grpc::ClientContext context;
         context.set_deadline(std::chrono::system_clock::now() + std::chrono::milliseconds(access_.timeoutMs));
         grpc::Status status = ((*channel->stub).*method)(&context, request, &reply);
+        return Failure(status, channel, midPass);
+    }
+
+    // 0 for a call that went through, else the transport's failure as a result code.
+    uint16_t Failure(const grpc::Status& status, const std::shared_ptr<Channel>& channel, bool midPass) {
         if (status.ok()) return 0;
         uint16_t result;
         switch (status.error_code()) {
@@ -220,6 +301,8 @@ private:
 
     std::string name_;
     RemoteAccess access_;
+    grpc::CompletionQueue queue_;
+    std::unique_ptr<ReadAhead> ahead_;  // the queue's one call
 };
 
 // [stations] over the network, the rest in the domain directory.

@@ -9,6 +9,10 @@
 //    64  the connection was lost in the middle of a read pass;
 //    53  nothing answers at the station's address (first contact).
 // The next call connects afresh, so a station that is back answers again.
+//
+// While the caller works on a block of a read pass, the next block of the
+// same size is already asked for; the caller's next read takes it when it
+// asks for that position, or asks again when the connection was lost meanwhile.
 #pragma once
 
 #include <cstdint>

@@ -168,6 +168,9 @@ public:
         if (uint16_t result = ListDirectories(directories)) return result;
         for (const auto& entry : directories) {
             if (!IsValidComputerName(entry)) continue;
+            // A folder without station.conf is no station (tls/, product/, ...): nothing to report.
+            struct stat conf;
+            if (lstat((dir_ + "/" + entry + "/station.conf").c_str(), &conf) != 0 && errno == ENOENT) continue;
             StationSettings settings;
             if (LoadStationSettings(dir_ + "/" + entry, settings) != 0) continue;
             stations.push_back(StationListing{settings.name, settings.comment, settings.ServesNetwork()});

@@ -203,6 +203,24 @@ TEST_F(Operations, ServerListWithSmallBuffers) {
               ResultCode::Ok);
 }
 
+// Folders beside the stations (certificates, a product tree) are no stations
+// and no fault: the list leaves them out without a word on standard error.
+TEST_F(Operations, ServerListSkipsFoldersThatAreNoStations) {
+    std::filesystem::create_directories(dir_ / "tls");
+    WriteText(dir_ / "tls/authority.pem", "not read\n");
+    std::filesystem::create_directories(dir_ / "product/bin");
+    std::filesystem::create_directories(dir_ / "BACKUP");
+    std::vector<ServerListEntry> entries;
+    uint16_t returned = 0, available = 0;
+    testing::internal::CaptureStderr();
+    NetResult result = NetServerEnum(1, 64 * 1024, SERVER_TYPE_SERVER, entries, returned, available);
+    std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(result, ResultCode::Ok);
+    EXPECT_EQ(available, 6);
+    EXPECT_EQ(errors, "");
+    for (const auto& e : entries) EXPECT_NE(e.name, "TLS");
+}
+
 TEST_F(Operations, StoppedRequesterAnswersOnlyTheLocalErrorLog) {
     SetRequesterKey("started", "no");
     WorkstationInfo workstation;

@@ -44,8 +44,11 @@ TEST_F(ServiceProcessTest, KilledDuringAReadGivesACodeAndTheNextPassWorksOnceItI
     ASSERT_GT(available, 0u);
 
     service.Kill(SIGKILL);
-    EXPECT_EQ(NetAuditRead("\\\\BIGSERVER", handle, 0, 0, buffer.data(), kRequest, got, available),
-              ResultCode::NetworkNameGone);
+    // A block fetched ahead before the kill may still come; the read after it finds the connection gone.
+    NetResult result = 0;
+    for (int guard = 0; guard < 10 && result == 0; ++guard)
+        result = NetAuditRead("\\\\BIGSERVER", handle, 0, 0, buffer.data(), kRequest, got, available);
+    EXPECT_EQ(result, ResultCode::NetworkNameGone);
     // A new pass while it is down: nothing answers at its address.
     LogReadHandle fresh = kLogReadStart;
     EXPECT_EQ(NetAuditRead("\\\\BIGSERVER", fresh, 0, 0, buffer.data(), kRequest, got, available),

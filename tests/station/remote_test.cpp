@@ -216,31 +216,42 @@ TEST_F(RemoteStationTest, AServiceRestartedBetweenTwoBlocks) {
     std::vector<uint8_t> buffer(size);
     uint32_t got = 0, available = 0;
 
-    // Restarted with the log unchanged: the pass goes on where it stopped.
+    // Restarted with the log unchanged: the pass goes on where it stopped. A block
+    // fetched ahead before the service went is delivered; the read after it finds
+    // the connection gone.
     LogReadHandle handle = kLogReadStart;
     ASSERT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), size, got, available), 0);
     std::string data(reinterpret_cast<char*>(buffer.data()), got);
     ASSERT_GT(available, 0u);
     StopA();
-    uint32_t unused = 0;
-    EXPECT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), size, got, unused),
-              ResultCode::NetworkNameGone);
+    NetResult result = 0;
+    for (int guard = 0; guard < 10 && result == 0; ++guard) {
+        uint32_t more = 0;
+        result = NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), size, got, more);
+        if (result == 0) {
+            data.append(reinterpret_cast<char*>(buffer.data()), got);
+            available = more;
+        }
+    }
+    EXPECT_EQ(result, ResultCode::NetworkNameGone);
     ASSERT_TRUE(StartA());
     for (int guard = 0; guard < 10000 && available > 0; ++guard) {
-        NetResult result = NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), size, got, available);
-        ASSERT_EQ(result, 0);
+        ASSERT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), size, got, available), 0);
         data.append(reinterpret_cast<char*>(buffer.data()), got);
         if (got == 0) break;
     }
     EXPECT_TRUE(data == file) << data.size() << " bytes read of " << file.size();
 
-    // Restarted with the log rewritten in between: the next block is 2378.
+    // Restarted with the log rewritten in between: the pass ends with 2378.
     handle = kLogReadStart;
     ASSERT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), size, got, available), 0);
     StopA();
     ASSERT_EQ(netservice::ReplaceLogFile(Station("SERVER1"), netservice::LogId::audit, file.substr(0, 2000)), 0);
     ASSERT_TRUE(StartA());
-    EXPECT_EQ(NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), size, got, available), ResultCode::LogChanged);
+    result = 0;
+    for (int guard = 0; guard < 10 && result == 0; ++guard)
+        result = NetAuditRead("\\\\SERVER1", handle, 0, 0, buffer.data(), size, got, available);
+    EXPECT_EQ(result, ResultCode::LogChanged);
 }
 
 }  // namespace

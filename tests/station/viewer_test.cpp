@@ -9,6 +9,7 @@
 #include "resources/resources.h"
 #include "stationd/service.h"
 #include "tests/e2e/e2efixture.h"
+#include "tests/station/silentlistener.h"
 #include "tools/mkdomain/certificates.h"
 
 namespace e2e {
@@ -43,18 +44,23 @@ protected:
     std::string Remote(int i) const { return remoteDir + "/REMOTE" + std::to_string(i + 1); }
 
     bool StartService(int i) {
-        static KeyAndCertificate authority, station[2], admin;
+        static KeyAndCertificate authority, station[2], admin, foreignAuthority, foreignAdmin;
         static bool made = [] {
             std::string problem;
             return MakeAuthority("Test authority", authority, problem) &&
                    IssueCertificate(authority, "REMOTE1", {"remote1"}, station[0], problem) &&
                    IssueCertificate(authority, "REMOTE2", {"remote2"}, station[1], problem) &&
-                   IssueCertificate(authority, "ADMIN", {}, admin, problem);
+                   IssueCertificate(authority, "ADMIN", {}, admin, problem) &&
+                   MakeAuthority("Test authority", foreignAuthority, problem) &&
+                   IssueCertificate(foreignAuthority, "ADMIN", {}, foreignAdmin, problem);
         }();
         if (!made) return false;
         WriteTextFile(dir.path + "/authority.pem", authority.certificatePem);
         WriteTextFile(dir.path + "/admin.pem", admin.certificatePem);
         WriteTextFile(dir.path + "/admin.key", admin.keyPem);
+        // ADMIN's certificate from another domain's authority, for a user who took the wrong one.
+        WriteTextFile(dir.path + "/foreign.pem", foreignAdmin.certificatePem);
+        WriteTextFile(dir.path + "/foreign.key", foreignAdmin.keyPem);
         stationd::ServiceOptions options;
         options.stationDirs = {Remote(i)};
         options.listenAddress = "127.0.0.1:" + std::to_string(ports[i]);
@@ -78,13 +84,23 @@ protected:
                           "[services]\nserver = started\npeer = absent\n[users]\nADMIN = 2\n");
             ASSERT_TRUE(StartService(i));
         }
-        std::string conf = ReadFileBytes(dir.path + "/requester.conf");
-        conf.insert(conf.find("[requester]\n") + 12, "stationtimeout = 10\n");
-        conf += "\n[stations]\nREMOTE1 = 127.0.0.1:" + std::to_string(ports[0]) +
-                "\nREMOTE2 = 127.0.0.1:" + std::to_string(ports[1]) + "\n[tls]\nauthority = " + dir.path +
-                "/authority.pem\ncertificate = " + dir.path + "/admin.pem\nkey = " + dir.path + "/admin.key\n";
+        baseConfig = ReadFileBytes(dir.path + "/requester.conf");
+        Configure();
+    }
+    // The requester configuration: REMOTE1 at `remote1` ("" its service; "none": not
+    // named, so from the domain directory), the user's certificate `user`, the deadline.
+    void Configure(const std::string& remote1 = {}, const std::string& user = "admin", int timeoutSeconds = 10) {
+        std::string conf = baseConfig;
+        conf.insert(conf.find("[requester]\n") + 12, "stationtimeout = " + std::to_string(timeoutSeconds) + "\n");
+        conf += "\n[stations]\n";
+        if (remote1 != "none")
+            conf += "REMOTE1 = " + (remote1.empty() ? "127.0.0.1:" + std::to_string(ports[0]) : remote1) + "\n";
+        conf += "REMOTE2 = 127.0.0.1:" + std::to_string(ports[1]) + "\n[tls]\nauthority = " + dir.path +
+                "/authority.pem\ncertificate = " + dir.path + "/" + user + ".pem\nkey = " + dir.path + "/" + user +
+                ".key\n";
         WriteTextFile(dir.path + "/requester.conf", conf);
     }
+    std::string baseConfig;
     void TearDown() override {
         for (auto& service : services) service.reset();
         ProgramRun::TearDown();
@@ -178,6 +194,77 @@ TEST_F(RemoteViewerRun, ReadSortDetailsListingClearSizeAndSwitchOverTheNetwork) 
     // The boxes: the question before clearing, and the station that did not answer.
     ASSERT_EQ(boxes.size(), 2u) << BoxTexts();
     EXPECT_NE(boxes.back().text.find("53"), std::string::npos) << BoxTexts();
+}
+
+// A station that never answers and a certificate the station refuses: each
+// refresh ends with its box (121, 65), the progress dialog closed and the
+// view hidden, and the next refresh reads again once the station answers.
+// The listing of the pass over the network is the listing of the same
+// station read from its directory, byte for byte.
+TEST_F(RemoteViewerRun, TransportFailuresShowTheirBoxesAndTheSameListingAsTheDirectory) {
+    {
+        const std::vector<uint8_t> log = AuditLog({"MEIER", "SCHULZ", "WAGNER"});
+        std::ofstream(Remote(0) + "/audit.log", std::ios::binary)
+            .write(reinterpret_cast<const char*>(log.data()), static_cast<std::streamsize>(log.size()));
+    }
+    // The same station directory in the domain, for when REMOTE1 is not named in [stations].
+    std::filesystem::create_directory_symlink(Remote(0), dir.path + "/domain/REMOTE1");
+    station_testing::SilentListener silent;
+    const std::string remoteListing = dir.path + "/remote.lst", directListing = dir.path + "/direct.lst";
+    size_t boxesBefore = 0;
+    auto failed = [&] { return boxes.size() > boxesBefore && !progressDialog && !CurrentModalDialog(); };
+    auto refresh = [&] {
+        boxesBefore = boxes.size();
+        Command(CommandId::Refresh);
+    };
+    auto expectBox = [&](const char* code) {
+        ASSERT_EQ(boxes.size(), boxesBefore + 1) << BoxTexts();
+        EXPECT_NE(boxes.back().text.find(code), std::string::npos) << BoxTexts();
+        EXPECT_FALSE(IsWindowVisible(recordView));
+        EXPECT_EQ(ViewStore() ? ViewStore()->Count() : 0u, 0u);
+    };
+
+    kindRoutines = &kTrailviewKind;
+    Run("trailview",
+        {{[] { return selectedServer == "\\\\REMOTE1" && PassShown(3); },
+          [&] {
+              listingPath = remoteListing;
+              Command(5);
+              Configure("none");
+              refresh();
+          }},
+         {[] { return PassShown(3); },
+          [&] {
+              listingPath = directListing;
+              Command(5);
+              Configure("127.0.0.1:" + std::to_string(silent.port()), "admin", 1);
+              refresh();
+          }},
+         {failed,
+          [&] {
+              expectBox("121");
+              Configure();
+              refresh();
+          }},
+         {[] { return PassShown(3); },
+          [&] {
+              Configure({}, "foreign");
+              refresh();
+          }},
+         {failed,
+          [&] {
+              expectBox("65");
+              Configure();
+              refresh();
+          }},
+         {[] { return PassShown(3); }, [] { Command(CommandId::Exit); }}},
+        "\\\\REMOTE1");
+
+    EXPECT_EQ(boxes.size(), 2u) << BoxTexts();
+    EXPECT_GT(silent.accepted(), 0);
+    const std::string remote = ReadFileBytes(remoteListing);
+    EXPECT_NE(remote.find("WAGNER"), std::string::npos);
+    EXPECT_EQ(remote, ReadFileBytes(directListing));
 }
 
 }  // namespace
