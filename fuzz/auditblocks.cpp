@@ -11,8 +11,9 @@ constexpr uint8_t kSortModes[] = {1, 11, 12, 13, 2, 21, 22, 23};
 
 void PresentDetails(const RecordHeader* record) { FillAuditDetails(AsAuditRecord(record), nullptr); }
 
-const fuzzing::KindUnderTest kAudit{DecodeAuditBlock, SetAuditColumns, kSortModes, std::size(kSortModes),
-                                    AuditComparatorFor, SortAuditByKey, PresentDetails, WriteAuditListing};
+const fuzzing::KindUnderTest kAudit{DecodeAuditBlock, BuildAuditBlock,       SetAuditColumns,
+                                    kSortModes,       std::size(kSortModes), AuditComparatorFor,
+                                    SortAuditByKey,   PresentDetails,        WriteAuditListing};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

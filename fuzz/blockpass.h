@@ -1,12 +1,14 @@
 // A read pass of a log kind without any window, for the block decoder
-// targets: the input is cut into blocks that go through the kind's decoder
-// as the window thread hands them over, then every record is presented (the
-// cells of the view, the details texts), the view is sorted and the listing
-// written.
+// targets: the input is cut into blocks that are decoded as a pass decodes
+// them (the records built as the reader thread builds them and handed over
+// to the view's store, or the block decoded in one step on the window
+// thread), then every record is presented (the cells of the view, the
+// details texts), the view is sorted and the listing written.
 //
-// Input: byte 0 picks the sort order, byte 1 the size of the first block (in
-// steps of 128 bytes; 0 = a whole read), the rest are the log bytes; the
-// blocks after the first are whole reads (kRequestSize bytes).
+// Input: byte 0 picks the sort order (bits 0-6) and the one-step decoder
+// (bit 7), byte 1 the size of the first block (in steps of 128 bytes; 0 = a
+// whole read), the rest are the log bytes; the blocks after the first are
+// whole reads (kRequestSize bytes).
 #pragma once
 
 #include <algorithm>
@@ -29,9 +31,10 @@ namespace fuzzing {
 // message files of the build.
 inline void SetUpRequester() {
     const std::string& dir = ScratchDirectory();
-    const std::string conf = "[requester]\nstarted = yes\ncomputername = FUZZ\nusername = ADMIN\ndomain = " +
-                             dir + "\ncodepage = 437\n[country]\ndateorder = 1\ndateseparator = .\n"
-                             "timeseparator = :\nclock = 24\n";
+    const std::string conf =
+        "[requester]\nstarted = yes\ncomputername = FUZZ\nusername = ADMIN\ndomain = " + dir +
+        "\ncodepage = 437\n[country]\ndateorder = 1\ndateseparator = .\n"
+        "timeseparator = :\nclock = 24\n";
     WriteFileBytes(dir + "/requester.conf", conf.data(), conf.size());
     setenv("CORVID_REQUESTER_CONF", (dir + "/requester.conf").c_str(), 1);
     SetMessageFileDirectory(CORVID_DATA_DIR);
@@ -39,6 +42,7 @@ inline void SetUpRequester() {
 
 struct KindUnderTest {
     BlockDecoder decode = nullptr;
+    BlockBuilder build = nullptr;
     uint16_t (*setColumns)(RecordStore& store, uint32_t count, bool hasEntries) = nullptr;
     const uint8_t* sortModes = nullptr;
     size_t sortModeCount = 0;
@@ -51,7 +55,7 @@ struct KindUnderTest {
 // Decodes the blocks of the input into `store` as a pass does; the result
 // that ended the pass (0, 8 or 2379).
 inline uint16_t DecodeBlocks(const KindUnderTest& kind, RecordStore& store, const uint8_t* log, size_t size,
-                             size_t firstBlock) {
+                             size_t firstBlock, bool oneStep) {
     // The reader's buffer: zero-filled, one for the pass, zeroed after the bytes of each read.
     static std::vector<uint8_t> buffer(kReadBufferSize);
     std::fill(buffer.begin(), buffer.end(), 0);
@@ -71,7 +75,12 @@ inline uint16_t DecodeBlocks(const KindUnderTest& kind, RecordStore& store, cons
         std::memcpy(buffer.data(), log + at, take);
         std::memset(buffer.data() + take, 0, kRequestSize - take);
         readState.bytesRead = static_cast<uint32_t>(take);
-        result = DecodeReadBuffer(kind.decode);
+        readState.builtReady = false;
+        if (!oneStep) {  // the reader thread's half, then the window thread's
+            readState.store = &store;
+            BuildReadBuffer(kind.build);
+        }
+        result = DecodeReadBlock();
         readState.firstBlock = false;
         at += take;
         blockSize = kRequestSize;
@@ -82,7 +91,8 @@ inline uint16_t DecodeBlocks(const KindUnderTest& kind, RecordStore& store, cons
 
 inline std::vector<const RecordHeader*> Order(const RecordStore& store) {
     std::vector<const RecordHeader*> order;
-    for (const RecordHeader* record = store.First(); record; record = store.Next(record)) order.push_back(record);
+    for (const RecordHeader* record = store.First(); record; record = store.Next(record))
+        order.push_back(record);
     return order;
 }
 
@@ -104,20 +114,28 @@ inline void RunPass(const KindUnderTest& kind, const uint8_t* data, size_t size)
     store->RemoveAllColumns();
     detachedStore = store;
     progressDialog = nullptr;
+    static LogKindRoutines routines;
+    routines.decodeBlock = kind.decode;
+    routines.buildBlock = kind.build;
+    routines.setColumns = kind.setColumns;
+    kindRoutines = &routines;
 
-    const uint16_t result = DecodeBlocks(kind, *store, data + 2, size - 2, size_t{data[1]} * 128);
+    const bool oneStep = data[0] & 0x80;
+    const uint16_t result = DecodeBlocks(kind, *store, data + 2, size - 2, size_t{data[1]} * 128, oneStep);
     if (result != 0 && result != ResultCode::LogDamaged) abort();  // only a damaged entry ends a pass early
     if (store->Count() > 0 && store->Columns().empty()) abort();
 
     // What the view shows of every record, and its details.
     for (const RecordHeader* record = store->First(); record; record = store->Next(record)) {
-        for (uint32_t column = 0; column < store->Columns().size(); ++column) (void)store->CellText(record, column);
+        for (uint32_t column = 0; column < store->Columns().size(); ++column)
+            (void)store->CellText(record, column);
         if (!readState.logEmpty) kind.presentDetails(record);
     }
 
     // The order of the sort dialog over one key per record equals the
     // comparator's order, both from the order of the pass.
-    const RecordComparator comparator = kind.comparatorFor(kind.sortModes[data[0] % kind.sortModeCount]);
+    const RecordComparator comparator =
+        kind.comparatorFor(kind.sortModes[(data[0] & 0x7f) % kind.sortModeCount]);
     if (!readState.logEmpty) {
         std::unordered_map<const RecordHeader*, size_t> passOrder;
         for (const RecordHeader* record : Order(*store)) passOrder.emplace(record, passOrder.size());
@@ -132,6 +150,7 @@ inline void RunPass(const KindUnderTest& kind, const uint8_t* data, size_t size)
     // file replaced (and synced) for every input.
     (void)kind.writeListing(store, "/dev/null");
     detachedStore = nullptr;
+    kindRoutines = nullptr;
 }
 
 }  // namespace fuzzing

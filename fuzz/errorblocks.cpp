@@ -11,8 +11,9 @@ constexpr uint8_t kSortModes[] = {1, 2, 3, 4};
 
 void PresentDetails(const RecordHeader* record) { ShowErrorDetails(nullptr, record); }
 
-const fuzzing::KindUnderTest kErrors{DecodeErrorBlock, SetErrorColumns, kSortModes, std::size(kSortModes),
-                                     ErrorComparatorFor, SortErrorsByKey, PresentDetails, WriteErrorListing};
+const fuzzing::KindUnderTest kErrors{DecodeErrorBlock, BuildErrorBlock,       SetErrorColumns,
+                                     kSortModes,       std::size(kSortModes), ErrorComparatorFor,
+                                     SortErrorsByKey,  PresentDetails,        WriteErrorListing};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
