@@ -15,7 +15,38 @@
 
 #include "platform/window/winprivate.h"
 
+#if defined(__SANITIZE_THREAD__)
+#define CORVID_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CORVID_THREAD_SANITIZER 1
+#endif
+#endif
+#ifdef CORVID_THREAD_SANITIZER
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
+
 namespace {
+
+// Qt hands a posted event or a blocking call from one thread to the other
+// under locks of its own, which ThreadSanitizer does not see (Qt is not built
+// with it). The two ends tell it, so that what one thread wrote before the
+// hand-over counts as seen by the other; without the sanitizer they are nothing.
+void HandOver(void* token) {
+#ifdef CORVID_THREAD_SANITIZER
+    __tsan_release(token);
+#else
+    (void)token;
+#endif
+}
+void TakeOver(void* token) {
+#ifdef CORVID_THREAD_SANITIZER
+    __tsan_acquire(token);
+#else
+    (void)token;
+#endif
+}
 
 // A message posted to a window: delivered on the window thread in posting order.
 class PostedMessage : public QEvent {
@@ -53,6 +84,7 @@ void RequestQuit() {
 }
 
 bool ThreadQueue::event(QEvent* event) {
+    TakeOver(event);
     if (event->type() == PostedMessage::Type()) {
         if (static_cast<PostedMessage*>(event)->msg == MSG_QUIT) RequestQuit();
         return true;
@@ -88,6 +120,7 @@ WindowObject::~WindowObject() {
 }
 
 bool WindowObject::event(QEvent* event) {
+    TakeOver(event);
     if (event->type() == PostedMessage::Type()) {
         auto* posted = static_cast<PostedMessage*>(event);
         if (posted->msg == MSG_QUIT) {
@@ -209,14 +242,18 @@ bool PostMsg(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2) {
     if (!g_application) return false;
     if (!window) {
         if (!g_threadQueue) return false;
-        QCoreApplication::postEvent(g_threadQueue, new PostedMessage(msg, p1, p2));
+        auto* posted = new PostedMessage(msg, p1, p2);
+        HandOver(posted);
+        QCoreApplication::postEvent(g_threadQueue, posted);
         return true;
     }
     // The lock keeps the window from being destroyed between the check and the post;
     // Qt drops events still queued for an object that is destroyed later.
     std::lock_guard lock(g_liveMutex);
     if (!g_live.count(window)) return false;
-    QCoreApplication::postEvent(window, new PostedMessage(msg, p1, p2));
+    auto* posted = new PostedMessage(msg, p1, p2);
+    HandOver(posted);
+    QCoreApplication::postEvent(window, posted);
     return true;
 }
 
@@ -232,8 +269,16 @@ MsgResult SendMsg(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p2) {
     if (OnWindowThread()) return Dispatch(window, msg, p1, p2);
     // From another thread: run on the window thread and wait for the answer.
     MsgResult result = 0;
+    HandOver(&result);
     QMetaObject::invokeMethod(
-        window, [&] { result = Dispatch(window, msg, p1, p2); }, Qt::BlockingQueuedConnection);
+        window,
+        [&] {
+            TakeOver(&result);
+            result = Dispatch(window, msg, p1, p2);
+            HandOver(&result);
+        },
+        Qt::BlockingQueuedConnection);
+    TakeOver(&result);
     return result;
 }
 
