@@ -71,23 +71,27 @@ uint16_t FillRecord(AuditRecord* record, const AuditEntry& entry, const char* no
 }
 }  // namespace
 
-BlockDecoded DecodeAuditBlock(RecordStore& store, const LogBlock& block) {
+BuiltBlock BuildAuditBlock(RecordStore& store, const LogBlock& block) {
     const uint8_t* bytes = block.bytes;
     const uint32_t size = bytes ? block.size : 0;
 
+    BuiltBlock built;
+    built.first = block.first;
     bool damaged = false;
     const uint32_t count = bytes ? CountEntries(bytes, size, damaged) : 0;
-    const BlockDecoded outOfMemory{ResultCode::NotEnoughMemory, count};
+    built.decoded = BlockDecoded{ResultCode::NotEnoughMemory, count};
 
     if (block.first) {
         ResetAuditPass(&store);
         RefreshAuditTexts();
     }
-    // The first block of a pass also defines the columns.
-    RecordHeader* first = nullptr;
-    if (!AppendRecords(store, sizeof(AuditRecord), count, first)) return outOfMemory;
-    if (block.first) SetAuditColumns(store, 0, true);
-    AuditRecord* record = AsAuditRecord(first);
+    if (count > 0) {
+        built.records = store.Allocate(sizeof(AuditRecord), count);
+        if (!built.records) return built;
+        built.recordCount = count;
+    }
+    built.allocated = true;
+    AuditRecord* record = AsAuditRecord(built.records);
 
     // "***" for the entries that name no user or workstation, as each field takes it.
     const char* noUser = nullptr;
@@ -96,16 +100,21 @@ BlockDecoded DecodeAuditBlock(RecordStore& store, const LogBlock& block) {
         const std::string& stars = CurrentAuditTexts().noName;
         noUser = PoolName(stars.c_str(), kUserIdCapacity);
         noWorkstation = PoolName(stars.c_str(), kWorkstationCapacity);
-        if (!noUser || !noWorkstation) return outOfMemory;
+        if (!noUser || !noWorkstation) return built;
     }
     uint32_t offset = 0;
     for (uint32_t i = 0; i < count && record; ++i) {
-        if (block.progress) block.progress(false);
+        ++built.entriesStarted;
         const AuditEntry entry{bytes + offset, LengthAt(bytes, size, offset)};
-        if (FillRecord(record, entry, noUser, noWorkstation) != 0) return outOfMemory;
+        if (FillRecord(record, entry, noUser, noWorkstation) != 0) return built;
         offset += entry.length;
         record = AsAuditRecord(record->header.next);
     }
-    if (block.progress) block.progress(true);
-    return BlockDecoded{damaged ? ResultCode::LogDamaged : ResultCode::Ok, count};
+    built.complete = true;
+    built.decoded.result = damaged ? ResultCode::LogDamaged : ResultCode::Ok;
+    return built;
+}
+
+BlockDecoded DecodeAuditBlock(RecordStore& store, const LogBlock& block) {
+    return HandOverBlock(store, BuildAuditBlock(store, block), block.progress, SetAuditColumns);
 }

@@ -24,7 +24,7 @@ constexpr size_t kDescriptionRoom = 1020;  // of descriptionBuffer, terminating 
 constexpr size_t kDurationBufferSize = 256;
 constexpr uint32_t kNoMessage = 0;
 const char* const kMessageFile = "NWS.MSG";
-// Where a message is looked up and a description built (window thread only).
+// Where a message is looked up and a description built (the decoding thread only).
 std::array<char, kTextBufferSize> descriptionBuffer{};
 
 // Looks a code up in a type's list of {code, message} pairs.
@@ -280,7 +280,12 @@ uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entryBytes, uint
         text = buffer;
     }
     if (text.size() >= 2) {
-        record->description = kept && text.data() == message.data() ? message.data() : PoolAuditText(text);
+        // A description with a duration is nearly always unique: it is copied,
+        // not looked up among the texts of the pass.
+        if (kept && text.data() == message.data())
+            record->description = message.data();
+        else
+            record->description = IsEnding(type) ? CopyAuditText(text) : PoolAuditText(text);
         if (!record->description) return ResultCode::NotEnoughMemory;
     }
     NoteAuditStart(record);

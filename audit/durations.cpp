@@ -4,6 +4,7 @@
 // costs one hash lookup however long the log is.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -95,7 +96,9 @@ void SetStartDuration(StartSlot& slot, std::string_view durationText) {
     const size_t added = std::min(durationText.size(), text.size() - 1 - keep);
     if (keep) std::memcpy(text.data(), start->description, keep);
     std::memcpy(text.data() + keep, durationText.data(), added);
-    start->description = PoolAuditText(std::string_view(text.data(), keep + added));
+    // The start record may already be in the view, which reads it on the window thread.
+    std::atomic_ref<const char*>(start->description)
+        .store(CopyAuditText(std::string_view(text.data(), keep + added)), std::memory_order_release);
 }
 
 // Appends `value` in decimal with at least `digits` digits, leading zeros first.

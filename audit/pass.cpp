@@ -12,30 +12,34 @@ RecordStore* passStore = nullptr;
 TextPool passTexts;
 TextPool passNames;
 
-// The names met last: a log names few users and workstations, so most
-// names are found here without hashing.
-struct RecentName {
+// User IDs and workstation names: a log names few, so nearly every name is
+// found in this small table, by a hash of its bytes and one comparison,
+// without the pass's hash table behind it.
+struct KnownName {
     const char* text = nullptr;
     size_t length = 0;
 };
-std::array<RecentName, 16> recentNames;
-size_t nextRecentName = 0;
+std::array<KnownName, 512> knownNames;
+
+size_t KnownNameSlot(std::string_view text) {
+    uint32_t hash = 2166136261u;
+    for (const char c : text) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    return (hash ^ hash >> 15) % knownNames.size();
+}
 }  // namespace
 
 const char* PoolAuditText(std::string_view text) {
     return passStore ? passTexts.Intern(*passStore, text) : nullptr;
 }
 
+const char* CopyAuditText(std::string_view text) { return passStore ? passStore->CopyText(text) : nullptr; }
+
 const char* PoolAuditName(std::string_view text) {
-    for (const RecentName& name : recentNames) {
-        if (name.length == text.size() && name.text && std::memcmp(name.text, text.data(), text.size()) == 0)
-            return name.text;
-    }
+    KnownName& known = knownNames[KnownNameSlot(text)];
+    if (known.length == text.size() && known.text && std::memcmp(known.text, text.data(), text.size()) == 0)
+        return known.text;
     const char* pooled = passStore ? passNames.Intern(*passStore, text) : nullptr;
-    if (pooled) {
-        recentNames[nextRecentName] = RecentName{pooled, text.size()};
-        nextRecentName = (nextRecentName + 1) % recentNames.size();
-    }
+    if (pooled) known = KnownName{pooled, text.size()};
     return pooled;
 }
 
@@ -45,7 +49,7 @@ void ResetAuditPass(RecordStore* store) {
     passStore = store;
     passTexts.Clear();
     passNames.Clear();
-    recentNames.fill(RecentName{});
+    knownNames.fill(KnownName{});
     ForgetAuditStarts();
     ForgetAuditMessages();
 }

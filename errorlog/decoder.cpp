@@ -125,9 +125,14 @@ bool FillRecord(RecordStore& store, ErrorRecord& record, const ParsedEntry& entr
 }
 }  // namespace
 
-BlockDecoded DecodeErrorBlock(RecordStore& store, const LogBlock& block) {
+BuiltBlock BuildErrorBlock(RecordStore& store, const LogBlock& block) {
+    BuiltBlock built;
+    built.first = block.first;
     const uint8_t* bytes = block.bytes;
-    if (!bytes) return BlockDecoded{ResultCode::NotEnoughMemory, 0};
+    if (!bytes) {
+        built.decoded = BlockDecoded{ResultCode::NotEnoughMemory, 0};
+        return built;
+    }
     ResetTablesIfStale(store, block.first);
 
     // Walk: count the entries up to the end of the block or the first damaged one.
@@ -144,22 +149,30 @@ BlockDecoded DecodeErrorBlock(RecordStore& store, const LogBlock& block) {
         ++blockCount;
         offset += entry.length;
     }
-    const BlockDecoded outOfMemory{ResultCode::NotEnoughMemory, blockCount};
+    built.decoded = BlockDecoded{ResultCode::NotEnoughMemory, blockCount};
 
-    // One record per entry, allocated and inserted in one request.
-    // The first block of a pass also defines the columns.
-    RecordHeader* record = nullptr;
-    if (!AppendRecords(store, sizeof(ErrorRecord), blockCount, record)) return outOfMemory;
-    if (block.first) SetErrorColumns(store, 0, true);
+    // One record per entry, allocated in one request.
+    if (blockCount > 0) {
+        built.records = store.Allocate(sizeof(ErrorRecord), blockCount);
+        if (!built.records) return built;
+        built.recordCount = blockCount;
+    }
+    built.allocated = true;
 
     offset = 0;
+    RecordHeader* record = built.records;
     for (uint32_t i = 0; i < blockCount; ++i, record = record->next) {
-        if (block.progress) block.progress(false);
+        ++built.entriesStarted;
         ParseEntry(bytes, offset, end, entry);  // walked above
-        if (!FillRecord(store, *AsErrorRecord(record), entry)) return outOfMemory;
+        if (!FillRecord(store, *AsErrorRecord(record), entry)) return built;
         offset += entry.length;
     }
     tables.arenaBytes = store.ArenaBytes();
-    if (block.progress) block.progress(true);
-    return BlockDecoded{damaged ? ResultCode::LogDamaged : ResultCode::Ok, blockCount};
+    built.complete = true;
+    built.decoded.result = damaged ? ResultCode::LogDamaged : ResultCode::Ok;
+    return built;
+}
+
+BlockDecoded DecodeErrorBlock(RecordStore& store, const LogBlock& block) {
+    return HandOverBlock(store, BuildErrorBlock(store, block), block.progress, SetErrorColumns);
 }

@@ -15,6 +15,9 @@ void ErrorReadThread(void* startBlock);
 // Decodes one block of error entries into `store` (the first block of a pass
 // starts the pass: texts, columns); see BlockDecoded.
 BlockDecoded DecodeErrorBlock(RecordStore& store, const LogBlock& block);
+// The same in two steps: the records of the block, built off the window
+// thread and not yet inserted (see BlockBuilder); the blocks of a pass in order.
+BuiltBlock BuildErrorBlock(RecordStore& store, const LogBlock& block);
 // Allocates and inserts `count` records and defines the columns (normal form
 // when `hasEntries`, else the empty form); 0, or 8 when memory runs out.
 uint16_t SetErrorColumns(RecordStore& store, uint32_t count, bool hasEntries);

@@ -80,8 +80,8 @@ bool SplitRecordTime(uint32_t timeStamp, RecordDate& date, RecordTime& time) {
     time.seconds = static_cast<uint8_t>(seconds % 60);
     time.reserved = 0;
     // Entries come in the order of their times: most share the day of the one before.
-    static uint32_t lastDays = UINT32_MAX;
-    static RecordDate lastDate{};
+    thread_local uint32_t lastDays = UINT32_MAX;
+    thread_local RecordDate lastDate{};
     const uint32_t days = timeStamp / kSecondsPerDay;
     if (days != lastDays) {
         LogTimeFields fields;

@@ -38,6 +38,12 @@ uint16_t BeginReaderThread(void* startBlock, std::string& serverName) {
 }
 
 void EndReaderThread(uint16_t operation, uint16_t result, uint32_t bytesAvailable) {
+    // The block is decoded here, where the window thread would decode it next
+    // (a read that brought entries: sound, or damaged after them).
+    const bool readEntries = (operation == OP_READ || operation == OP_READNEXT) &&
+                             (result == 0 || result == ResultCode::LogDamaged) && !readState.logEmpty;
+    readState.builtReady = false;
+    if (readEntries && kindRoutines && kindRoutines->buildBlock) BuildReadBuffer(kindRoutines->buildBlock);
     if (bytesAvailable != 0 && result == 0) {
         // The pass goes on; the wait pointer stays up.
         PostMsg(mainWindow, UM_READMORE);

@@ -39,6 +39,18 @@ uint16_t PerformLogOperation(uint16_t operation, const std::string& server, LogR
 // store: the walked entries are added to readState.entryCount, the decoded
 // ones counted in the progress dialog. The decoder's result; 8 without a store.
 uint16_t DecodeReadBuffer(BlockDecoder decode);
+// The two steps of decoding on two threads (for a kind with a builder):
+// the reader thread builds the records of the block in readState.readBuffer
+// into readState.store (BuildReadBuffer); the window thread takes them
+// (TakeBuiltBlock, before it starts the next reader) and inserts them into the
+// view's store with the progress shown as DecodeReadBuffer shows it
+// (HandOverBuiltBlock; its result is the decoder's, 8 without a store).
+void BuildReadBuffer(BlockBuilder build);
+BuiltBlock TakeBuiltBlock();
+uint16_t HandOverBuiltBlock(const BuiltBlock& built);
+// The block of the reader's last message into the view: the records the
+// reader built, or else the block decoded here with the kind's decoder.
+uint16_t DecodeReadBlock();
 // The progress of a decoder: counts an entry (false) and shows the count
 // every 10 entries and at the end of a block (true).
 void ReportDecodeProgress(bool blockDone);

@@ -40,21 +40,6 @@ constexpr size_t kReadBufferSize = 32768;
 constexpr uint16_t kRequestSize = 32668;
 constexpr size_t kTextBufferSize = 1024;
 
-// The read state of a pass. The reader thread writes it; the window thread
-// reads it only while handling the thread's last message (UM_READMORE or
-// UM_READDONE), so the order of those messages keeps the two apart.
-struct ReadState {
-    uint8_t* readBuffer = nullptr;  // kReadBufferSize bytes, zero-filled, one pass
-    uint16_t requestSize = kRequestSize;
-    LogReadHandle readHandle = kLogReadStart;
-    uint32_t entryCount = 0;     // entries walked since the start of the pass
-    uint32_t progressCount = 0;  // entries decoded since the start of the pass (shown in full)
-    bool firstBlock = false;
-    bool logEmpty = false;
-    PointerKind savedPointer = POINTER_ARROW;
-    uint32_t bytesRead = 0;  // bytes of readBuffer filled by the last read
-};
-
 // Start block of one reader thread, on the starting window thread's stack;
 // valid only until `startEvent` is posted.
 struct ReaderStartBlock {
@@ -80,6 +65,46 @@ struct BlockDecoded {
 };
 using BlockDecoder = BlockDecoded (*)(RecordStore& store, const LogBlock& block);
 
+// The records of one block made without touching what the window thread
+// uses: allocated in the store's arena and filled, but not yet in its order,
+// and the progress not yet shown. HandOverBlock (shell/records.h) puts them
+// into the store as the decoder on the window thread would have.
+struct BuiltBlock {
+    BlockDecoded decoded;
+    RecordHeader* records = nullptr;  // a run from RecordStore::Allocate, `recordCount` long
+    uint32_t recordCount = 0;
+    bool allocated = false;       // the run was allocated (or there was nothing to allocate)
+    bool first = false;           // the first block of a pass: the hand-over defines the columns
+    uint32_t entriesStarted = 0;  // entries the decoder began to fill, each counted as progress
+    bool complete = false;        // every entry filled: the block's end is counted too
+};
+// Decodes a block into records without inserting them. It runs on the reader
+// thread while the window thread inserts the previous block, so it may use
+// the store only to allocate, and the decoder's own state of the pass.
+using BlockBuilder = BuiltBlock (*)(RecordStore& store, const LogBlock& block);
+
+// The read state of a pass. The reader thread writes it; the window thread
+// reads it only while handling the thread's last message (UM_READMORE or
+// UM_READDONE) and before it starts the next reader thread, so the order of
+// those messages keeps the two apart. Only the counts are the window
+// thread's own while a pass runs (the reader clears them when it starts one).
+struct ReadState {
+    uint8_t* readBuffer = nullptr;  // kReadBufferSize bytes, zero-filled, one pass
+    uint16_t requestSize = kRequestSize;
+    LogReadHandle readHandle = kLogReadStart;
+    uint32_t entryCount = 0;     // entries walked since the start of the pass
+    uint32_t progressCount = 0;  // entries decoded since the start of the pass (shown in full)
+    bool firstBlock = false;
+    bool logEmpty = false;
+    PointerKind savedPointer = POINTER_ARROW;
+    uint32_t bytesRead = 0;  // bytes of readBuffer filled by the last read
+    // The store a reader thread builds records for (set before it starts), and
+    // the records it built from its block (taken by the window thread).
+    RecordStore* store = nullptr;
+    BuiltBlock built;
+    bool builtReady = false;
+};
+
 // The maximum log size a program shows and changes, and its bounds.
 struct LogSizeRules {
     uint32_t minimum = 0, maximum = 0;
@@ -99,6 +124,10 @@ struct LogKindRoutines {
     bool (*sortByKey)(RecordStore& store, RecordComparator comparator) = nullptr;
     ThreadEntry readThread = nullptr;  // AuditReadThread / ErrorReadThread
     BlockDecoder decodeBlock = nullptr;
+    // The same decoding in two steps: when given, the reader thread builds the
+    // records of its block and the window thread only inserts them, so one
+    // block is decoded while the one before goes into the view.
+    BlockBuilder buildBlock = nullptr;
     // Allocates and inserts `count` records and defines the columns in front
     // of any existing ones (normal form when `hasEntries`, else the empty form
     // with a blank first record); 0, or 8 when memory runs out.

@@ -48,7 +48,25 @@ void SetMenuState(uint16_t pullDown) {
 // UM_READMORE: a block waits in readBuffer and more data on the server.
 void EndOfBlock() {
     if (readState.firstBlock) TracePhase("first-block");
-    uint16_t result = DecodeReadBuffer(kindRoutines->decodeBlock);
+    RecordStore* store = ViewStore();
+    if (readState.builtReady && readState.built.decoded.result == 0 && store && store == readState.store) {
+        // The reader thread has decoded the block: the next block is read and
+        // decoded while this one goes into the view. What is shown, and when,
+        // stays as with the next read started after the block: the count of
+        // this block, then the reading text (or the box of a thread that did not start).
+        const BuiltBlock built = TakeBuiltBlock();
+        ReaderStartBlock next;
+        next.operation = OP_READNEXT;
+        const bool started = StartReader(next);
+        HandOverBuiltBlock(built);  // cannot fail: the store is there
+        if (!started) {
+            ReaderNotStarted(OP_READNEXT);
+        } else if (progressDialog) {
+            SendMsg(progressDialog, UM_SHOWREADING);
+        }
+        return;
+    }
+    uint16_t result = DecodeReadBlock();
     if (result == ResultCode::LogDamaged) {
         ShowErrorCode(result);
         result = 0;
@@ -73,7 +91,7 @@ void EndOfPass(ReadDone done) {
     if (result == 0) {
         if (operation == OP_READ || operation == OP_READNEXT) {
             if (operation == OP_READ) TracePhase("first-block");
-            result = readState.logEmpty ? ShowEmptyLog() : DecodeReadBuffer(kindRoutines->decodeBlock);
+            result = readState.logEmpty ? ShowEmptyLog() : DecodeReadBlock();
             TracePhase("last-block");
             // The decoder stopped at a damaged entry: the entries before it stand (one box per pass).
             if (result == ResultCode::LogDamaged) {

@@ -8,6 +8,7 @@
 #include "viewer/viewer.h"
 
 bool StartReader(ReaderStartBlock& block) {
+    readState.store = ViewStore();
     block.startEvent = CreateEventSem();
     if (!block.startEvent) return false;
     if (!StartThread(kindRoutines->readThread, &block, kReaderStackBytes)) {
@@ -22,13 +23,17 @@ bool StartReader(ReaderStartBlock& block) {
     return true;
 }
 
+void ReaderNotStarted(uint16_t operation) {
+    ShowMessage(LoadString(211), 212, 123, STYLE_WARNING);
+    // A pass already under way cannot go on without its next block.
+    if (operation == OP_READNEXT) AbandonPass();
+}
+
 void StartOperation(uint16_t operation) {
     ReaderStartBlock block;
     block.operation = operation;
     if (!StartReader(block)) {
-        ShowMessage(LoadString(211), 212, 123, STYLE_WARNING);
-        // A pass already under way cannot go on without its next block.
-        if (operation == OP_READNEXT) AbandonPass();
+        ReaderNotStarted(operation);
         return;
     }
     if (operation == OP_READNEXT) {

@@ -48,6 +48,9 @@ constexpr size_t kReaderStackBytes = 256 * 1024;
 bool StartReader(struct ReaderStartBlock& block);
 // The main window's handling of UM_READLOG: starts the thread for `operation`.
 void StartOperation(uint16_t operation);
+// What follows when the thread of `operation` could not be started: the
+// warning box, and a pass under way abandoned.
+void ReaderNotStarted(uint16_t operation);
 
 // Commands and help.
 void DispatchCommand(WinHandle window, uint16_t commandId);

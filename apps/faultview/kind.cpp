@@ -10,6 +10,7 @@ const LogKindRoutines kFaultviewKind{
     .sortByKey = SortErrorsByKey,
     .readThread = ErrorReadThread,
     .decodeBlock = DecodeErrorBlock,
+    .buildBlock = BuildErrorBlock,
     .setColumns = SetErrorColumns,
     .splitLastColumn = kErrorSplitLastColumn,
     .writeListing = WriteErrorListing,

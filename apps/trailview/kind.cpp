@@ -10,6 +10,7 @@ const LogKindRoutines kTrailviewKind{
     .sortByKey = SortAuditByKey,
     .readThread = AuditReadThread,
     .decodeBlock = DecodeAuditBlock,
+    .buildBlock = BuildAuditBlock,
     .setColumns = SetAuditColumns,
     .splitLastColumn = kAuditSplitLastColumn,
     .writeListing = WriteAuditListing,

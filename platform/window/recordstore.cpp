@@ -312,8 +312,13 @@ std::string RecordStore::CellText(const RecordHeader* record, uint32_t column) c
     const char* field = reinterpret_cast<const char*>(record) + info.fieldOffset;
     switch (info.kind) {
     case COLUMN_TEXT: {
+        // A decoder on another thread may still point an inserted record's
+        // text field to a longer text while the view shows the record.
         const char* text;
-        std::memcpy(&text, field, sizeof text);
+        if (reinterpret_cast<uintptr_t>(field) % alignof(const char*) == 0)
+            text = __atomic_load_n(reinterpret_cast<const char* const*>(field), __ATOMIC_ACQUIRE);
+        else
+            std::memcpy(&text, field, sizeof text);
         return text ? std::string(text) : std::string();
     }
     case COLUMN_DATE:

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "auditfixture.h"
+#include "viewrows.h"
 #include "server/server.h"
 
 namespace audittest {
@@ -97,6 +98,62 @@ TEST_F(PassTest, ALogOfSeveralBlocksIsReadDecodedAndSorted) {
         ASSERT_EQ(duration, description.substr(description.size() - duration.size())) << i;
     }
     EXPECT_EQ(2 * kPairs, readState.progressCount);
+}
+
+// The rows of `store` with each record's description.
+std::vector<std::string> Rows(const RecordStore& store) {
+    return testing_support::ViewRows(
+        store, [](const RecordHeader* record) { return Text(AsAuditRecord(record)->description); });
+}
+
+TEST_F(PassTest, APassOverManyBlocksShowsWhatDecodingInOneBlockShows) {
+    // The reader threads decode each block while the window thread inserts the
+    // one before. Logons whose logoffs come blocks later, accesses, unknown
+    // types and entries without names; decoded by one thread in one block, or
+    // one entry per block, the same entries make the same rows.
+    std::vector<Entry> entries;
+    for (uint32_t i = 0; i < 4000; ++i) {
+        const std::string user = "U" + std::to_string(i % 37);
+        const std::string station = "WS" + std::to_string(i % 5);
+        const uint32_t time = 2000000 + 13 * i;
+        switch (i % 8) {
+            case 0: entries.push_back(Entry(1, time).Names(station, user).Word(4, 1)); break;
+            case 1: entries.push_back(Entry(2, time).Names(station, "U" + std::to_string((i + 700) % 37)).Word(4, 0)); break;
+            case 2: entries.push_back(Entry(7, time).Names(station, user).Word(4, 0x1F).Object("C:\\DATA\\F" + std::to_string(i))); break;
+            case 3: entries.push_back(Entry(4, time).Names(station, user).Object("\\\\SRV\\SHARE")); break;
+            case 4: entries.push_back(Entry(10, time).Names(station, user)); break;
+            case 5: entries.push_back(Entry(3, time).Names("", "")); break;
+            case 6: entries.push_back(Entry(5, time).Names(station, user)); break;
+            default: entries.push_back(Entry(23, time)); break;
+        }
+    }
+    const std::vector<uint8_t> log = Block(entries);
+    ASSERT_GT(log.size(), 3u * kRequestSize);
+    WriteLog(log);
+    Run(OP_READ);
+    ASSERT_TRUE(boxes.empty()) << boxes[0].text;
+    const std::vector<std::string> shown = Rows(*ViewStore());
+    ASSERT_EQ(entries.size(), shown.size());
+
+    for (const bool entryByEntry : {false, true}) {
+        RecordStore store;
+        uint32_t offset = 0;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            LogBlock block;
+            block.bytes = log.data() + offset;
+            block.size = static_cast<uint32_t>(log.size() - offset);
+            if (entryByEntry) block.size = static_cast<uint32_t>(entries[i].Bytes().size());
+            block.first = i == 0;
+            const BlockDecoded decoded = DecodeAuditBlock(store, block);
+            ASSERT_EQ(0, decoded.result);
+            offset += block.size;
+            if (!entryByEntry) break;
+        }
+        ASSERT_EQ(log.size(), offset);
+        store.Sort(AuditComparatorFor(13), nullptr);
+        EXPECT_EQ(shown, Rows(store)) << (entryByEntry ? "one entry per block" : "one block");
+        ResetAuditPass(nullptr);
+    }
 }
 
 TEST_F(PassTest, AnEmptyLogShowsTheEmptyForm) {

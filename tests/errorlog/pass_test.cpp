@@ -11,6 +11,7 @@
 #include "apps/kinds.h"
 #include "entries.h"
 #include "environment.h"
+#include "viewrows.h"
 #include "output/output.h"
 #include "resources/ids.h"
 #include "resources/resources.h"
@@ -134,6 +135,46 @@ TEST_F(ErrorPass, LogOfSeveralBlocksEndsSortedOldestFirst) {
     }
     EXPECT_EQ(ViewStore()->CellText(ViewStore()->First(), 3),
               std::string(At(0).messageText ? At(0).messageText : ""));
+}
+
+// The rows of `store` with each record's message text and raw data.
+std::vector<std::string> Rows(const RecordStore& store) {
+    return testing_support::ViewRows(store, [](const RecordHeader* header) {
+        const ErrorRecord& record = *AsErrorRecord(header);
+        std::string more = Text(record.messageText) + "|";
+        if (const uint8_t* data = ErrorRecordData(record))
+            more.append(reinterpret_cast<const char*>(data), record.dataLength);
+        return more;
+    });
+}
+
+TEST_F(ErrorPass, APassOverManyBlocksShowsWhatDecodingBlockByBlockShows) {
+    // The reader threads decode each block while the window thread inserts the
+    // one before; one thread decoding the same entries, in blocks of any size, makes the same rows.
+    const std::vector<EntrySpec> entries = MixedEntries(3000);
+    WriteStation(BuildBlock(entries));
+    Read();
+    ASSERT_TRUE(boxes.empty()) << boxes.front().text;
+    const std::vector<std::string> shown = Rows(*ViewStore());
+    ASSERT_EQ(shown.size(), 3000u);
+
+    for (const size_t blockLimit : {size_t{1}, size_t{kRequestSize}}) {
+        DecoderRun run;
+        std::vector<uint8_t> block;
+        bool first = true;
+        for (const EntrySpec& desc : entries) {
+            const std::vector<uint8_t> entry = BuildEntry(desc);
+            if (!block.empty() && block.size() + entry.size() > blockLimit) {
+                ASSERT_EQ(run.Decode(block, first), 0);
+                first = false;
+                block.clear();
+            }
+            block.insert(block.end(), entry.begin(), entry.end());
+        }
+        ASSERT_EQ(run.Decode(block, first), 0);
+        run.store.Sort(CompareOldest, nullptr);
+        EXPECT_EQ(Rows(run.store), shown) << "blocks of at most " << blockLimit << " bytes";
+    }
 }
 
 TEST_F(ErrorPass, DamagedEntryAfterSomeBlocksShowsTheEntriesBeforeIt) {

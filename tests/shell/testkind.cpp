@@ -150,6 +150,7 @@ LogKindRoutines WithTestRoutines(LogKindRoutines kind) {
     kind.comparatorForSortMode = ComparatorFor;
     kind.readThread = TestReadThread;
     kind.decodeBlock = TestDecodeBlock;
+    kind.buildBlock = nullptr;  // the test decoder runs on the window thread
     kind.setColumns = TestSetColumns;
     kind.splitLastColumn = 0;
     kind.writeListing = TestListing;
