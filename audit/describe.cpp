@@ -280,12 +280,7 @@ uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entryBytes, uint
         text = buffer;
     }
     if (text.size() >= 2) {
-        // A description with a duration is nearly always unique: it is copied,
-        // not looked up among the texts of the pass.
-        if (kept && text.data() == message.data())
-            record->description = message.data();
-        else
-            record->description = IsEnding(type) ? CopyAuditText(text) : PoolAuditText(text);
+        record->description = kept && text.data() == message.data() ? message.data() : PoolAuditText(text);
         if (!record->description) return ResultCode::NotEnoughMemory;
     }
     NoteAuditStart(record);

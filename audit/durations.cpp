@@ -98,7 +98,7 @@ void SetStartDuration(StartSlot& slot, std::string_view durationText) {
     std::memcpy(text.data() + keep, durationText.data(), added);
     // The start record may already be in the view, which reads it on the window thread.
     std::atomic_ref<const char*>(start->description)
-        .store(CopyAuditText(std::string_view(text.data(), keep + added)), std::memory_order_release);
+        .store(PoolAuditText(std::string_view(text.data(), keep + added)), std::memory_order_release);
 }
 
 // Appends `value` in decimal with at least `digits` digits, leading zeros first.

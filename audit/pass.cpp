@@ -32,8 +32,6 @@ const char* PoolAuditText(std::string_view text) {
     return passStore ? passTexts.Intern(*passStore, text) : nullptr;
 }
 
-const char* CopyAuditText(std::string_view text) { return passStore ? passStore->CopyText(text) : nullptr; }
-
 const char* PoolAuditName(std::string_view text) {
     KnownName& known = knownNames[KnownNameSlot(text)];
     if (known.length == text.size() && known.text && std::memcmp(known.text, text.data(), text.size()) == 0)

@@ -11,9 +11,6 @@ RecordStore* AuditPassStore();
 // The copy of `text` kept once for the pass in the view's arena (user IDs,
 // workstation names, descriptions); null when memory runs out.
 const char* PoolAuditText(std::string_view text);
-// A copy of `text` of its own in the view's arena, for texts that are nearly
-// always unique (descriptions with a duration); null when memory runs out.
-const char* CopyAuditText(std::string_view text);
 // The same for user IDs and workstation names, kept apart from the many
 // descriptions so that looking them up stays quick.
 const char* PoolAuditName(std::string_view text);

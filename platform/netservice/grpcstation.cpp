@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -101,16 +102,21 @@ bool IsRefusal(const std::string& text) {
 }
 
 // The next block of a read pass, asked for while the caller decodes the last
-// one, so that the round trip does not wait behind the decoding. It ends on
-// the station's own completion queue, which the caller waits on when it asks
-// for the block: no thread of the library has to hand the reply over.
+// one, so that the round trip does not wait behind the decoding.
 struct ReadAhead {
     std::shared_ptr<Channel> channel;
     grpc::ClientContext context;
     wire::ReadRequest request;
     wire::ReadReply reply;
     grpc::Status status;
-    std::unique_ptr<grpc::ClientAsyncResponseReader<wire::ReadReply>> call;
+    std::mutex mutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+
+    void Wait() {
+        std::unique_lock lock(mutex);
+        doneChanged.wait(lock, [this] { return done; });
+    }
 };
 
 bool SamePosition(const wire::LogPosition& a, const LogPosition& b) {
@@ -121,15 +127,7 @@ class RemoteStation : public StationBackend {
 public:
     RemoteStation(std::string name, RemoteAccess access) : name_(std::move(name)), access_(std::move(access)) {}
     ~RemoteStation() override {
-        if (ahead_) {
-            ahead_->context.TryCancel();
-            Await(*ahead_);
-        }
-        queue_.Shutdown();
-        void* tag;
-        bool ok;
-        while (queue_.Next(&tag, &ok)) {
-        }
+        if (ahead_) ahead_->context.TryCancel();  // the call keeps what it uses until it ends
     }
 
     uint16_t QuerySettings(StationSettings& settings) override {
@@ -179,10 +177,10 @@ public:
         wire::ReadReply reply;
         uint16_t result = 0;
         bool answered = false;
-        std::unique_ptr<ReadAhead> ahead = std::move(ahead_);
+        std::shared_ptr<ReadAhead> ahead = std::move(ahead_);
         if (ahead && ahead->request.log() == rpc::ToWire(log) && ahead->request.max_bytes() == size &&
             SamePosition(ahead->request.position(), position)) {
-            Await(*ahead);
+            ahead->Wait();
             result = Failure(ahead->status, ahead->channel, !position.fromStart);
             // The block fetched ahead is the answer; a connection lost meanwhile is
             // not: the read is asked again, of a station that may be back by now.
@@ -191,7 +189,6 @@ public:
             if (answered) reply = std::move(ahead->reply);
         } else if (ahead) {
             ahead->context.TryCancel();
-            Await(*ahead);
         }
         if (!answered) {
             wire::ReadRequest request = ReadRequestFor(log, position, size);
@@ -240,21 +237,18 @@ private:
     }
 
     void ReadAheadFrom(LogId log, const LogPosition& position, uint32_t size) {
-        auto ahead = std::make_unique<ReadAhead>();
+        auto ahead = std::make_shared<ReadAhead>();
         if (ChannelFor(name_, access_, ahead->channel) != 0) return;
         ahead->request = ReadRequestFor(log, position, size);
         ahead->context.set_deadline(std::chrono::system_clock::now() + std::chrono::milliseconds(access_.timeoutMs));
-        ahead->call = ahead->channel->stub->AsyncReadLog(&ahead->context, ahead->request, &queue_);
-        ahead->call->Finish(&ahead->reply, &ahead->status, ahead.get());
+        ahead->channel->stub->async()->ReadLog(&ahead->context, &ahead->request, &ahead->reply,
+                                                [ahead](grpc::Status status) {
+                                                    std::lock_guard lock(ahead->mutex);
+                                                    ahead->status = std::move(status);
+                                                    ahead->done = true;
+                                                    ahead->doneChanged.notify_all();
+                                                });
         ahead_ = std::move(ahead);
-    }
-
-    // Waits for the read ahead to end: the only call on the queue.
-    void Await(ReadAhead& ahead) {
-        void* tag = nullptr;
-        bool ok = false;
-        while (queue_.Next(&tag, &ok) && tag != &ahead) {
-        }
     }
 
     // One call with the deadline; the transport's failures as result codes.
@@ -301,8 +295,7 @@ private:
 
     std::string name_;
     RemoteAccess access_;
-    grpc::CompletionQueue queue_;
-    std::unique_ptr<ReadAhead> ahead_;  // the queue's one call
+    std::shared_ptr<ReadAhead> ahead_;
 };
 
 // [stations] over the network, the rest in the domain directory.
