@@ -5,25 +5,13 @@
 #include <system_error>
 
 #include "platform/base/base.h"
+#include "platform/base/datadirs.h"
 #include "platform/help/help.h"
-
-#ifndef CORVID_INSTALL_DATA_DIR
-#define CORVID_INSTALL_DATA_DIR "/usr/local/share/corvid"
-#endif
 
 namespace {
 
 std::vector<std::string> overridePath;
 bool overrideSet = false;
-
-std::vector<std::string> DefaultDirectories() {
-    std::vector<std::string> directories;
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) directories.push_back((executable.parent_path() / ".." / "share" / "corvid").string());
-    directories.push_back(CORVID_INSTALL_DATA_DIR);
-    return directories;
-}
 
 bool IsBareName(const std::string& name) {
     return !name.empty() && name.find_first_of("/\\:") == std::string::npos && name != "." && name != "..";
@@ -50,7 +38,7 @@ void SetHelpSearchPath(const std::string& colonSeparatedDirectories) {
     }
 }
 
-std::vector<std::string> HelpSearchDirectories() { return overrideSet ? overridePath : DefaultDirectories(); }
+std::vector<std::string> HelpSearchDirectories() { return overrideSet ? overridePath : DataDirectories(); }
 
 std::string LocateHelpLibrary(const std::string& library) {
     if (IsBareName(library)) {

@@ -11,11 +11,9 @@
 #include <mutex>
 
 #include "platform/base/base.h"
+#include "platform/base/datadirs.h"
 #include "platform/msgfile/msgparse.h"
 
-#ifndef CORVID_INSTALL_DATA_DIR
-#define CORVID_INSTALL_DATA_DIR "/usr/local/share/corvid"
-#endif
 
 namespace {
 
@@ -42,15 +40,6 @@ Registry& TheRegistry() {
     return registry;
 }
 
-std::vector<std::string> DefaultDirectories() {
-    std::vector<std::string> directories;
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) directories.push_back((program.parent_path() / ".." / "share" / "corvid").string());
-    directories.emplace_back(CORVID_INSTALL_DATA_DIR);
-    return directories;
-}
-
 // Reads a whole message file: 0, 2 when it does not exist, 5 when access is
 // denied or it is not a regular file, 30 otherwise (too large, read error).
 uint16_t ReadMessageFile(const std::string& path, std::string& content, std::string& problem) {
@@ -70,7 +59,7 @@ uint16_t ReadMessageFile(const std::string& path, std::string& content, std::str
 
 // Finds, reads and parses a file. Called with the registry locked.
 uint16_t LoadFile(Registry& registry, std::string_view name, LoadedFile*& loaded) {
-    static const std::vector<std::string> defaults = DefaultDirectories();
+    static const std::vector<std::string> defaults = DataDirectories();
     const std::vector<std::string> hook{registry.directory};
     const std::vector<std::string>& directories = registry.directory.empty() ? defaults : hook;
     uint16_t result = MSGFILE_FILE_NOT_FOUND;
