@@ -45,6 +45,27 @@ session_stop() {
   rm -rf "$work"
 }
 
+# Polls until COMMAND succeeds; false after SECONDS. The bound only catches a
+# hang: what a test checks never depends on how fast the machine is.
+wait_until() {  # SECONDS COMMAND...
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# The window the window manager shows as active.
+window_active() {
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
+}
+
+# Whether the window manager has decorated the window (it has set the frame extents).
+window_decorated() {
+  xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '
+}
+
 # The visible window with exactly this title (waits for it, at most two minutes).
 window_named() {
   local pattern
@@ -78,4 +99,23 @@ frame_of() {
   extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
   IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
   echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+# The frame once it has settled: the window manager has decorated the window
+# and the program has placed it in frame terms, which it does only after the
+# decorations are known. Reads until CHECK accepts "x y width height" (at most
+# two minutes) and prints the last frame read.
+settled_frame() {  # WINDOW CHECK...
+  local window=$1 frame deadline=$((SECONDS + 120))
+  shift
+  while :; do
+    if window_decorated "$window"; then
+      frame=$(frame_of "$window")
+      # shellcheck disable=SC2086 # the four numbers are the check's arguments
+      "$@" $frame && break
+    fi
+    [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.1
+  done
+  echo "${frame:-undecorated}"
 }
