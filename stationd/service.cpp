@@ -1,5 +1,6 @@
 #include "stationd/service.h"
 
+#include <grpcpp/alarm.h>
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/resource_quota.h>
 #include <sys/stat.h>
@@ -10,7 +11,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
-#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/base/asciitext.h"
@@ -42,13 +43,13 @@ struct Caller {
     std::string user;  // "" when not known
 };
 
-Caller Identify(grpc::CallbackServerContext* context) {
+Caller Identify(const grpc::ServerContext& context) {
     Caller caller;
-    if (context->peer().rfind("unix:", 0) == 0) {
+    if (context.peer().rfind("unix:", 0) == 0) {
         caller.local = true;
         return caller;
     }
-    auto auth = context->auth_context();
+    auto auth = context.auth_context();
     if (auth && auth->IsPeerAuthenticated()) {
         auto names = auth->FindPropertyValues(GRPC_X509_CN_PROPERTY_NAME);
         if (!names.empty()) caller.user.assign(names.front().data(), names.front().size());
@@ -82,58 +83,8 @@ struct Opened {
     StationSettings settings;  // loaded for callers with a certificate
 };
 
-// Log readers kept open between the calls of read passes, so that a block
-// that goes on where the last stopped costs one status query and the read.
-// Any idle reader of the log serves any pass: one of the same generation has
-// the same file open. Readers idle for a while are closed, so that a log
-// replaced meanwhile is not held open for long.
-class ReaderPool {
-public:
-    struct Lease {
-        std::string key;
-        std::unique_ptr<LogReader> reader;
-    };
-
-    Lease Take(const std::string& dir, LogId log) {
-        Lease lease{dir + (log == LogId::audit ? "|audit" : "|error"), nullptr};
-        std::lock_guard lock(mutex_);
-        CloseIdle();
-        for (auto it = idle_.begin(); it != idle_.end(); ++it) {
-            if (it->key == lease.key) {
-                lease.reader = std::move(it->reader);
-                idle_.erase(it);
-                break;
-            }
-        }
-        if (!lease.reader) lease.reader = std::make_unique<LogReader>();
-        return lease;
-    }
-
-    void Give(Lease lease) {
-        std::lock_guard lock(mutex_);
-        if (idle_.size() >= kMaxIdle) idle_.erase(idle_.begin());  // the one idle longest
-        idle_.push_back(Idle{std::move(lease.key), std::move(lease.reader), std::chrono::steady_clock::now()});
-    }
-
-private:
-    static constexpr size_t kMaxIdle = 16;
-    static constexpr auto kKeepIdle = std::chrono::seconds(5);
-    struct Idle {
-        std::string key;
-        std::unique_ptr<LogReader> reader;
-        std::chrono::steady_clock::time_point since;
-    };
-
-    void CloseIdle() {
-        auto now = std::chrono::steady_clock::now();
-        std::erase_if(idle_, [&](const Idle& idle) { return now - idle.since > kKeepIdle; });
-    }
-
-    std::mutex mutex_;
-    std::vector<Idle> idle_;  // oldest first
-};
-
-class StationService final : public wire::Station::CallbackService {
+// The answers of the station service, one method per call of the contract.
+class StationService {
 public:
     std::atomic<uint64_t> calls{0};
 
@@ -141,143 +92,105 @@ public:
         for (const auto& dir : dirs) stations_[AsciiUpper(BaseName(dir))] = dir;
     }
 
-    grpc::ServerUnaryReactor* GetSettings(grpc::CallbackServerContext* context, const wire::StationRequest* request,
-                             wire::SettingsReply* reply) override {
-        Opened call = Open(context, request->station(), Need::certificate);
-        reply->set_result(call.result);
-        if (call.result != kOk) return Answered(context);
+    void GetSettings(const Caller& caller, const wire::StationRequest& request, wire::SettingsReply& reply) {
+        Opened call = Open(caller, request.station(), Need::certificate);
+        reply.set_result(call.result);
+        if (call.result != kOk) return;
         const StationSettings& settings = call.settings;
-        reply->set_name(settings.name);
-        reply->set_comment(settings.comment);
-        reply->set_max_error_log_kb(settings.maxErrorLogKB);
-        reply->set_max_audit_log_kb(settings.maxAuditLogKB);
-        reply->set_server(rpc::ToWire(settings.server));
-        reply->set_peer(rpc::ToWire(settings.peer));
+        reply.set_name(settings.name);
+        reply.set_comment(settings.comment);
+        reply.set_max_error_log_kb(settings.maxErrorLogKB);
+        reply.set_max_audit_log_kb(settings.maxAuditLogKB);
+        reply.set_server(rpc::ToWire(settings.server));
+        reply.set_peer(rpc::ToWire(settings.peer));
         if (const StationUser* user = settings.FindUser(call.caller.user)) {
-            auto* entry = reply->add_users();
+            auto* entry = reply.add_users();
             entry->set_name(user->name);
             entry->set_privilege(user->privilege);
         }
-        return Answered(context);
+        return;
     }
 
-    grpc::ServerUnaryReactor* ListServers(grpc::CallbackServerContext* context, const wire::StationRequest*,
-                             wire::ServerListReply* reply) override {
+    void ListServers(const Caller& caller, const wire::StationRequest&, wire::ServerListReply& reply) {
         ++calls;
-        if (Identify(context).user.empty()) {
-            reply->set_result(kAccessDenied);
-            return Answered(context);
+        if (caller.user.empty()) {
+            reply.set_result(kAccessDenied);
+            return;
         }
         for (const auto& [name, dir] : stations_) {
             StationSettings settings;
             if (LoadStationSettings(dir, settings) != kOk) continue;
-            auto* server = reply->add_servers();
+            auto* server = reply.add_servers();
             server->set_name(settings.name);
             server->set_comment(settings.comment);
             server->set_serves_network(settings.ServesNetwork());
         }
-        reply->set_result(kOk);
-        return Answered(context);
+        reply.set_result(kOk);
+        return;
     }
 
-    grpc::ServerUnaryReactor* GetUser(grpc::CallbackServerContext* context, const wire::UserRequest* request,
-                         wire::UserReply* reply) override {
-        Opened call = Open(context, request->station(), Need::certificate);
+    void GetUser(const Caller& caller, const wire::UserRequest& request, wire::UserReply& reply) {
+        Opened call = Open(caller, request.station(), Need::certificate);
         // Callers learn their own entry; an administrator any.
-        if (call.result == kOk && !EqualsNoCase(request->user_name(), call.caller.user) &&
+        if (call.result == kOk && !EqualsNoCase(request.user_name(), call.caller.user) &&
             !IsAdministrator(call.settings, call.caller))
             call.result = kAccessDenied;
-        const StationUser* user = call.result == kOk ? call.settings.FindUser(request->user_name()) : nullptr;
+        const StationUser* user = call.result == kOk ? call.settings.FindUser(request.user_name()) : nullptr;
         if (call.result == kOk && !user) call.result = kUserNotFound;
-        reply->set_result(call.result);
+        reply.set_result(call.result);
         if (user) {
-            reply->mutable_user()->set_name(user->name);
-            reply->mutable_user()->set_privilege(user->privilege);
+            reply.mutable_user()->set_name(user->name);
+            reply.mutable_user()->set_privilege(user->privilege);
         }
-        return Answered(context);
+        return;
     }
 
-    grpc::ServerUnaryReactor* GetServiceState(grpc::CallbackServerContext* context, const wire::ServiceRequest* request,
-                                 wire::ServiceReply* reply) override {
-        Opened call = Open(context, request->station(), Need::certificate);
+    void GetServiceState(const Caller& caller, const wire::ServiceRequest& request, wire::ServiceReply& reply) {
+        Opened call = Open(caller, request.station(), Need::certificate);
         if (call.result == kOk) {
-            if (EqualsNoCase(request->service(), "server"))
-                reply->set_state(rpc::ToWire(call.settings.server));
-            else if (EqualsNoCase(request->service(), "peer"))
-                reply->set_state(rpc::ToWire(call.settings.peer));
+            if (EqualsNoCase(request.service(), "server"))
+                reply.set_state(rpc::ToWire(call.settings.server));
+            else if (EqualsNoCase(request.service(), "peer"))
+                reply.set_state(rpc::ToWire(call.settings.peer));
             else
                 call.result = kServiceNotStarted;
         }
-        reply->set_result(call.result);
-        return Answered(context);
+        reply.set_result(call.result);
+        return;
     }
 
-    grpc::ServerUnaryReactor* ReadLog(grpc::CallbackServerContext* context, const wire::ReadRequest* request,
-                         wire::ReadReply* reply) override {
-        Opened call = Open(context, request->station(), Need::administrator);
-        if (call.result != kOk) {
-            reply->set_result(call.result);
-            return Answered(context);
-        }
-        LogId log = rpc::FromWire(request->log());
-        LogPosition position = rpc::FromWire(request->position());
-        uint32_t size = std::min(request->max_bytes(), kMaxReadBytes);
-        std::string* entries = reply->mutable_entries();
-        entries->resize(size);
-        uint32_t bytesRead = 0, bytesAvailable = 0;
-        ReaderPool::Lease lease = readers_.Take(call.dir, log);
-        uint16_t result =
-            lease.reader->Read(call.dir, log, position, entries->data(), size, bytesRead, bytesAvailable);
-        readers_.Give(std::move(lease));
-        entries->resize(bytesRead);
-        reply->set_result(result);
-        reply->set_bytes_available(bytesAvailable);
-        rpc::ToWire(position, *reply->mutable_position());
-        return Answered(context);
+    void ClearLog(const Caller& caller, const wire::LogRequest& request, wire::ResultReply& reply) {
+        Opened call = Open(caller, request.station(), Need::administrator);
+        if (call.result == kOk) call.result = ClearLogFile(call.dir, rpc::FromWire(request.log()));
+        reply.set_result(call.result);
+        return;
     }
 
-    grpc::ServerUnaryReactor* ClearLog(grpc::CallbackServerContext* context, const wire::LogRequest* request,
-                          wire::ResultReply* reply) override {
-        Opened call = Open(context, request->station(), Need::administrator);
-        if (call.result == kOk) call.result = ClearLogFile(call.dir, rpc::FromWire(request->log()));
-        reply->set_result(call.result);
-        return Answered(context);
-    }
-
-    grpc::ServerUnaryReactor* SetMaxLogSize(grpc::CallbackServerContext* context, const wire::LogSizeRequest* request,
-                               wire::ResultReply* reply) override {
-        Opened call = Open(context, request->station(), Need::administrator);
-        if (call.result == kOk && (request->kilobytes() == 0 || request->kilobytes() > 0xFFFF))
+    void SetMaxLogSize(const Caller& caller, const wire::LogSizeRequest& request, wire::ResultReply& reply) {
+        Opened call = Open(caller, request.station(), Need::administrator);
+        if (call.result == kOk && (request.kilobytes() == 0 || request.kilobytes() > 0xFFFF))
             call.result = kInvalidParameter;
         if (call.result == kOk)
             call.result =
-                SaveMaxLogSize(call.dir, rpc::FromWire(request->log()), static_cast<uint16_t>(request->kilobytes()));
-        reply->set_result(call.result);
-        return Answered(context);
+                SaveMaxLogSize(call.dir, rpc::FromWire(request.log()), static_cast<uint16_t>(request.kilobytes()));
+        reply.set_result(call.result);
+        return;
     }
 
     // Local programs on the socket, and administrators: the station's limit holds,
     // the oldest entries go first.
-    grpc::ServerUnaryReactor* AppendEntry(grpc::CallbackServerContext* context, const wire::AppendRequest* request,
-                             wire::ResultReply* reply) override {
-        Opened call = Open(context, request->station(), Need::localOrAdministrator);
+    void AppendEntry(const Caller& caller, const wire::AppendRequest& request, wire::ResultReply& reply) {
+        Opened call = Open(caller, request.station(), Need::localOrAdministrator);
         if (call.result == kOk) {
-            std::vector<uint8_t> entry(request->entry().begin(), request->entry().end());
-            call.result = request->log() == wire::LOG_ERROR ? AppendErrorEntry(call.dir, entry)
+            std::vector<uint8_t> entry(request.entry().begin(), request.entry().end());
+            call.result = request.log() == wire::LOG_ERROR ? AppendErrorEntry(call.dir, entry)
                                                              : AppendAuditEntry(call.dir, entry);
         }
-        reply->set_result(call.result);
-        return Answered(context);
+        reply.set_result(call.result);
+        return;
     }
 
 private:
-    // Every answer travels in the reply's result; the call itself always succeeds.
-    static grpc::ServerUnaryReactor* Answered(grpc::CallbackServerContext* context) {
-        grpc::ServerUnaryReactor* reactor = context->DefaultReactor();
-        reactor->Finish(grpc::Status::OK);
-        return reactor;
-    }
-
     uint16_t Find(const std::string& station, std::string& dir) const {
         if (station.empty() && stations_.size() == 1) {
             dir = stations_.begin()->second;
@@ -289,11 +202,11 @@ private:
         return kOk;
     }
 
-    // Identifies the caller, finds the station and checks what the call needs.
-    Opened Open(grpc::CallbackServerContext* context, const std::string& station, Need need) {
+    // Finds the station and checks what the call needs of its caller.
+    Opened Open(const Caller& caller, const std::string& station, Need need) {
         ++calls;
         Opened call;
-        call.caller = Identify(context);
+        call.caller = caller;
         if (call.caller.local && need == Need::localOrAdministrator) {
             call.result = Find(station, call.dir);
             return call;
@@ -308,21 +221,223 @@ private:
         return call;
     }
 
+public:
+    // Where a read stream stands: the log reader it keeps open, and where the
+    // last reply left the pass.
+    struct ReadPass {
+        std::unique_ptr<LogReader> reader;
+        std::string dir;
+        LogId log = LogId::audit;
+        LogPosition next;        // handed back by the last reply of the log
+        bool continues = false;  // whether `next` holds
+    };
+
+    // One block of a read stream. Every request is checked as a call of its own
+    // (station, settings, privilege); the caller is that of the connection.
+    void ReadLog(const Caller& caller, const wire::ReadRequest& request, wire::ReadReply& reply, ReadPass& pass) {
+        reply.Clear();
+        Opened call = Open(caller, request.station(), Need::administrator);
+        if (call.result != kOk) {
+            reply.set_result(call.result);
+            return;
+        }
+        LogId log = rpc::FromWire(request.log());
+        if (call.dir != pass.dir || log != pass.log || !pass.reader) {
+            pass.reader = std::make_unique<LogReader>();  // another log: its own reader
+            pass.dir = call.dir;
+            pass.log = log;
+            pass.continues = false;
+        }
+        LogPosition position = rpc::FromWire(request.position());
+        if (request.next_block()) {
+            if (!pass.continues) {
+                reply.set_result(kInvalidParameter);
+                return;
+            }
+            position = pass.next;
+        }
+        uint32_t size = std::min(request.max_bytes(), kMaxReadBytes);
+        std::string* entries = reply.mutable_entries();
+        entries->resize(size);
+        uint32_t bytesRead = 0, bytesAvailable = 0;
+        uint16_t result = pass.reader->Read(pass.dir, log, position, entries->data(), size, bytesRead, bytesAvailable);
+        entries->resize(bytesRead);
+        if (result == kOk || result == kLogDamaged) {
+            pass.next = position;
+            pass.continues = true;
+        }
+        reply.set_result(result);
+        reply.set_bytes_available(bytesAvailable);
+        rpc::ToWire(position, *reply.mutable_position());
+    }
+
+private:
     std::map<std::string, std::string> stations_;
-    ReaderPool readers_;
+};
+
+using AsyncStation = wire::Station::AsyncService;
+
+// A call in progress, waiting for one event of the service's queue at a time.
+class Pending {
+public:
+    virtual ~Pending() = default;
+    // The event came; `ok` false when its operation failed (the call ended or
+    // the service stops).
+    virtual void Proceed(bool ok) = 0;
+};
+
+// What every call needs to answer and to wait for the next call of its kind.
+struct Calls {
+    StationService& service;
+    AsyncStation& station;
+    grpc::ServerCompletionQueue& queue;
+};
+
+// One call with one request and one reply.
+template <typename Request, typename Reply>
+class UnaryCall final : public Pending {
+public:
+    using Accept = void (AsyncStation::*)(grpc::ServerContext*, Request*, grpc::ServerAsyncResponseWriter<Reply>*,
+                                          grpc::CompletionQueue*, grpc::ServerCompletionQueue*, void*);
+    using Answer = void (StationService::*)(const Caller&, const Request&, Reply&);
+
+    // Waits for the next call of this kind.
+    static void Await(const Calls& calls, Accept accept, Answer answer) {
+        auto* call = new UnaryCall(calls, accept, answer);
+        (calls.station.*accept)(&call->context_, &call->request_, &call->responder_, &calls.queue, &calls.queue, call);
+    }
+
+    void Proceed(bool ok) override {
+        if (answered_ || !ok) {
+            delete this;
+            return;
+        }
+        Await(calls_, accept_, answer_);
+        (calls_.service.*answer_)(Identify(context_), request_, reply_);
+        answered_ = true;
+        // Every answer travels in the reply's result; the call itself always succeeds.
+        responder_.Finish(reply_, grpc::Status::OK, this);
+    }
+
+private:
+    UnaryCall(const Calls& calls, Accept accept, Answer answer) : calls_(calls), accept_(accept), answer_(answer) {}
+
+    Calls calls_;
+    Accept accept_;
+    Answer answer_;
+    grpc::ServerContext context_;
+    Request request_;
+    Reply reply_;
+    grpc::ServerAsyncResponseWriter<Reply> responder_{&context_};
+    bool answered_ = false;
+};
+
+// A read stream: each request answered by one reply, in order.
+class ReadCall final : public Pending {
+public:
+    static void Await(const Calls& calls) {
+        auto* call = new ReadCall(calls);
+        calls.station.RequestReadLog(&call->context_, &call->stream_, &calls.queue, &calls.queue, call);
+    }
+
+    void Proceed(bool ok) override {
+        switch (step_) {
+            case Step::accepting:
+                if (!ok) break;
+                Await(calls_);
+                caller_ = Identify(context_);
+                Read();
+                return;
+            case Step::reading:
+                if (!ok) return Finish();  // the caller ended the pass, or went
+                calls_.service.ReadLog(caller_, request_, reply_, pass_);
+                step_ = Step::writing;
+                stream_.Write(reply_, this);
+                return;
+            case Step::writing:
+                if (!ok) return Finish();
+                Read();
+                return;
+            case Step::finishing:
+                break;
+        }
+        delete this;
+    }
+
+private:
+    enum class Step { accepting, reading, writing, finishing };
+
+    explicit ReadCall(const Calls& calls) : calls_(calls) {}
+
+    void Read() {
+        step_ = Step::reading;
+        stream_.Read(&request_, this);
+    }
+    void Finish() {
+        step_ = Step::finishing;
+        stream_.Finish(grpc::Status::OK, this);
+    }
+
+    Calls calls_;
+    Step step_ = Step::accepting;
+    grpc::ServerContext context_;
+    grpc::ServerAsyncReaderWriter<wire::ReadReply, wire::ReadRequest> stream_{&context_};
+    Caller caller_;
+    wire::ReadRequest request_;
+    wire::ReadReply reply_;
+    StationService::ReadPass pass_;
 };
 
 }  // namespace
 
 struct StationServer::State {
     std::unique_ptr<StationService> service;
+    AsyncStation station;
+    std::unique_ptr<grpc::ServerCompletionQueue> queue;
     std::unique_ptr<grpc::Server> server;
+    std::thread thread;  // takes the events of all calls
+    grpc::Alarm stop;    // tells the thread to shut the queue down
     int port = 0;
 };
+
+namespace {
+
+// The thread of the service: the events of all calls, one after the other.
+// The queue is shut down by this thread itself when the stop alarm comes, so
+// that no call starts an operation on a queue that was shut down; what comes
+// after it only ends the calls.
+void Serve(grpc::ServerCompletionQueue& queue, const void* stopTag) {
+    void* tag;
+    bool ok;
+    bool stopped = false;
+    while (queue.Next(&tag, &ok)) {
+        if (tag == stopTag) {
+            queue.Shutdown();
+            stopped = true;
+        } else if (stopped) {
+            delete static_cast<Pending*>(tag);
+        } else {
+            static_cast<Pending*>(tag)->Proceed(ok);
+        }
+    }
+}
+
+}  // namespace
 
 StationServer::StationServer() : state_(std::make_unique<State>()) {}
 
 StationServer::~StationServer() { Stop(); }
+
+namespace {
+
+// The events left in a queue that was shut down.
+void Drain(grpc::ServerCompletionQueue& queue) {
+    void* tag;
+    bool ok;
+    while (queue.Next(&tag, &ok)) delete static_cast<Pending*>(tag);
+}
+
+}  // namespace
 
 bool StationServer::Start(const ServiceOptions& options, std::string& problem) {
     if (options.stationDirs.empty()) {
@@ -354,20 +469,42 @@ bool StationServer::Start(const ServiceOptions& options, std::string& problem) {
         unlink(options.localSocket.c_str());  // left behind by a service that ended
         builder.AddListeningPort("unix:" + options.localSocket, grpc::InsecureServerCredentials());
     }
-    // The calls are answered on the library's own threads as they come in (the
-    // answers come from files and do not wait on anything but a short lock).
+    // The calls are answered one after the other by one thread of the service,
+    // which also does the connections' work: the answers come from files and
+    // wait on nothing but a short lock, and one thread spares the hand-overs
+    // between threads that each block would otherwise cost.
     grpc::ResourceQuota quota("corvid-stationd");
     quota.Resize(kMaxBufferBytes);
     builder.SetResourceQuota(quota);
     builder.AddChannelArgument(GRPC_ARG_MAX_CONCURRENT_STREAMS, kMaxCallsPerConnection);
     builder.SetMaxReceiveMessageSize(1 << 20);
-    builder.RegisterService(state_->service.get());
+    builder.RegisterService(&state_->station);
+    state_->queue = builder.AddCompletionQueue();
     state_->server = builder.BuildAndStart();
     if (!state_->server || (!options.listenAddress.empty() && state_->port == 0)) {
         problem = "cannot listen on " + (options.listenAddress.empty() ? options.localSocket : options.listenAddress);
         state_->server.reset();
+        state_->queue->Shutdown();
+        Drain(*state_->queue);
         return false;
     }
+    Calls calls{*state_->service, state_->station, *state_->queue};
+    UnaryCall<wire::StationRequest, wire::SettingsReply>::Await(calls, &AsyncStation::RequestGetSettings,
+                                                                &StationService::GetSettings);
+    UnaryCall<wire::StationRequest, wire::ServerListReply>::Await(calls, &AsyncStation::RequestListServers,
+                                                                  &StationService::ListServers);
+    UnaryCall<wire::UserRequest, wire::UserReply>::Await(calls, &AsyncStation::RequestGetUser,
+                                                         &StationService::GetUser);
+    UnaryCall<wire::ServiceRequest, wire::ServiceReply>::Await(calls, &AsyncStation::RequestGetServiceState,
+                                                               &StationService::GetServiceState);
+    UnaryCall<wire::LogRequest, wire::ResultReply>::Await(calls, &AsyncStation::RequestClearLog,
+                                                          &StationService::ClearLog);
+    UnaryCall<wire::LogSizeRequest, wire::ResultReply>::Await(calls, &AsyncStation::RequestSetMaxLogSize,
+                                                              &StationService::SetMaxLogSize);
+    UnaryCall<wire::AppendRequest, wire::ResultReply>::Await(calls, &AsyncStation::RequestAppendEntry,
+                                                             &StationService::AppendEntry);
+    ReadCall::Await(calls);
+    state_->thread = std::thread(Serve, std::ref(*state_->queue), &state_->stop);
     if (!options.localSocket.empty() && chmod(options.localSocket.c_str(), options.localSocketMode) != 0) {
         problem = "cannot set the mode of " + options.localSocket;
         Stop();
@@ -382,8 +519,11 @@ uint64_t StationServer::calls() const { return state_->service ? state_->service
 
 void StationServer::Stop() {
     if (state_->server) {
+        // The calls end while the thread still takes their events.
         state_->server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(1));
         state_->server->Wait();
+        state_->stop.Set(state_->queue.get(), std::chrono::system_clock::now(), &state_->stop);
+        state_->thread.join();
         state_->server.reset();
     }
 }
