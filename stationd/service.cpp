@@ -1,3 +1,6 @@
+// The station service's calls on gRPC's asynchronous API: every call in
+// progress waits for one event of the service's queue at a time, and one
+// thread takes the events and answers (answers.h) one after the other.
 #include "stationd/service.h"
 
 #include <grpcpp/alarm.h>
@@ -6,274 +9,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <map>
 #include <memory>
 #include <thread>
-#include <vector>
 
-#include "platform/base/asciitext.h"
 #include "platform/base/base.h"
-#include "platform/netservice/logfile.h"
 #include "platform/netservice/netservice.h"
-#include "platform/netservice/rpc/convert.h"
 #include "platform/netservice/rpc/station.grpc.pb.h"
 #include "platform/netservice/stationdir.h"
+#include "stationd/answers.h"
 
 namespace stationd {
 namespace {
 
-namespace wire = corvid::station;
-using namespace netservice;
-
-constexpr uint16_t kPrivilegeAdministrator = 2;
-// The most one read returns; callers ask for about 32 KB.
-constexpr uint32_t kMaxReadBytes = 1u << 20;
 // Calls served at once on one connection; with the read limit this bounds the
 // memory of a caller's reads.
 constexpr int kMaxCallsPerConnection = 32;
 // The memory the library may take for the buffers of all connections.
 constexpr size_t kMaxBufferBytes = 128u << 20;
-
-// Who called: a local program on the socket, or the user of a verified certificate.
-struct Caller {
-    bool local = false;
-    std::string user;  // "" when not known
-};
-
-Caller Identify(const grpc::ServerContext& context) {
-    Caller caller;
-    if (context.peer().rfind("unix:", 0) == 0) {
-        caller.local = true;
-        return caller;
-    }
-    auto auth = context.auth_context();
-    if (auth && auth->IsPeerAuthenticated()) {
-        auto names = auth->FindPropertyValues(GRPC_X509_CN_PROPERTY_NAME);
-        if (!names.empty()) caller.user.assign(names.front().data(), names.front().size());
-    }
-    return caller;
-}
-
-std::string BaseName(std::string dir) {
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    size_t slash = dir.find_last_of('/');
-    return slash == std::string::npos ? dir : dir.substr(slash + 1);
-}
-
-bool IsAdministrator(const StationSettings& settings, const Caller& caller) {
-    const StationUser* user = caller.user.empty() ? nullptr : settings.FindUser(caller.user);
-    return user && user->privilege == kPrivilegeAdministrator;
-}
-
-// What a call needs of its caller before it touches a station.
-enum class Need {
-    certificate,             // any user of the domain's authority
-    administrator,           // privilege 2 on the station
-    localOrAdministrator,    // a program on the local socket, or an administrator
-};
-
-// The opening every call shares: who called, which station, whether the caller may.
-struct Opened {
-    uint16_t result = kOk;
-    Caller caller;
-    std::string dir;
-    StationSettings settings;  // loaded for callers with a certificate
-};
-
-// The answers of the station service, one method per call of the contract.
-class StationService {
-public:
-    std::atomic<uint64_t> calls{0};
-
-    explicit StationService(const std::vector<std::string>& dirs) {
-        for (const auto& dir : dirs) stations_[AsciiUpper(BaseName(dir))] = dir;
-    }
-
-    void GetSettings(const Caller& caller, const wire::StationRequest& request, wire::SettingsReply& reply) {
-        Opened call = Open(caller, request.station(), Need::certificate);
-        reply.set_result(call.result);
-        if (call.result != kOk) return;
-        const StationSettings& settings = call.settings;
-        reply.set_name(settings.name);
-        reply.set_comment(settings.comment);
-        reply.set_max_error_log_kb(settings.maxErrorLogKB);
-        reply.set_max_audit_log_kb(settings.maxAuditLogKB);
-        reply.set_server(rpc::ToWire(settings.server));
-        reply.set_peer(rpc::ToWire(settings.peer));
-        if (const StationUser* user = settings.FindUser(call.caller.user)) {
-            auto* entry = reply.add_users();
-            entry->set_name(user->name);
-            entry->set_privilege(user->privilege);
-        }
-        return;
-    }
-
-    void ListServers(const Caller& caller, const wire::StationRequest&, wire::ServerListReply& reply) {
-        ++calls;
-        if (caller.user.empty()) {
-            reply.set_result(kAccessDenied);
-            return;
-        }
-        for (const auto& [name, dir] : stations_) {
-            StationSettings settings;
-            if (LoadStationSettings(dir, settings) != kOk) continue;
-            auto* server = reply.add_servers();
-            server->set_name(settings.name);
-            server->set_comment(settings.comment);
-            server->set_serves_network(settings.ServesNetwork());
-        }
-        reply.set_result(kOk);
-        return;
-    }
-
-    void GetUser(const Caller& caller, const wire::UserRequest& request, wire::UserReply& reply) {
-        Opened call = Open(caller, request.station(), Need::certificate);
-        // Callers learn their own entry; an administrator any.
-        if (call.result == kOk && !EqualsNoCase(request.user_name(), call.caller.user) &&
-            !IsAdministrator(call.settings, call.caller))
-            call.result = kAccessDenied;
-        const StationUser* user = call.result == kOk ? call.settings.FindUser(request.user_name()) : nullptr;
-        if (call.result == kOk && !user) call.result = kUserNotFound;
-        reply.set_result(call.result);
-        if (user) {
-            reply.mutable_user()->set_name(user->name);
-            reply.mutable_user()->set_privilege(user->privilege);
-        }
-        return;
-    }
-
-    void GetServiceState(const Caller& caller, const wire::ServiceRequest& request, wire::ServiceReply& reply) {
-        Opened call = Open(caller, request.station(), Need::certificate);
-        if (call.result == kOk) {
-            if (EqualsNoCase(request.service(), "server"))
-                reply.set_state(rpc::ToWire(call.settings.server));
-            else if (EqualsNoCase(request.service(), "peer"))
-                reply.set_state(rpc::ToWire(call.settings.peer));
-            else
-                call.result = kServiceNotStarted;
-        }
-        reply.set_result(call.result);
-        return;
-    }
-
-    void ClearLog(const Caller& caller, const wire::LogRequest& request, wire::ResultReply& reply) {
-        Opened call = Open(caller, request.station(), Need::administrator);
-        if (call.result == kOk) call.result = ClearLogFile(call.dir, rpc::FromWire(request.log()));
-        reply.set_result(call.result);
-        return;
-    }
-
-    void SetMaxLogSize(const Caller& caller, const wire::LogSizeRequest& request, wire::ResultReply& reply) {
-        Opened call = Open(caller, request.station(), Need::administrator);
-        if (call.result == kOk && (request.kilobytes() == 0 || request.kilobytes() > 0xFFFF))
-            call.result = kInvalidParameter;
-        if (call.result == kOk)
-            call.result =
-                SaveMaxLogSize(call.dir, rpc::FromWire(request.log()), static_cast<uint16_t>(request.kilobytes()));
-        reply.set_result(call.result);
-        return;
-    }
-
-    // Local programs on the socket, and administrators: the station's limit holds,
-    // the oldest entries go first.
-    void AppendEntry(const Caller& caller, const wire::AppendRequest& request, wire::ResultReply& reply) {
-        Opened call = Open(caller, request.station(), Need::localOrAdministrator);
-        if (call.result == kOk) {
-            std::vector<uint8_t> entry(request.entry().begin(), request.entry().end());
-            call.result = request.log() == wire::LOG_ERROR ? AppendErrorEntry(call.dir, entry)
-                                                             : AppendAuditEntry(call.dir, entry);
-        }
-        reply.set_result(call.result);
-        return;
-    }
-
-private:
-    uint16_t Find(const std::string& station, std::string& dir) const {
-        if (station.empty() && stations_.size() == 1) {
-            dir = stations_.begin()->second;
-            return kOk;
-        }
-        auto found = stations_.find(AsciiUpper(station));
-        if (found == stations_.end()) return kBadNetPath;
-        dir = found->second;
-        return kOk;
-    }
-
-    // Finds the station and checks what the call needs of its caller.
-    Opened Open(const Caller& caller, const std::string& station, Need need) {
-        ++calls;
-        Opened call;
-        call.caller = caller;
-        if (call.caller.local && need == Need::localOrAdministrator) {
-            call.result = Find(station, call.dir);
-            return call;
-        }
-        if (call.caller.user.empty()) {
-            call.result = kAccessDenied;
-            return call;
-        }
-        if ((call.result = Find(station, call.dir))) return call;
-        if ((call.result = LoadStationSettings(call.dir, call.settings))) return call;
-        if (need != Need::certificate && !IsAdministrator(call.settings, call.caller)) call.result = kAccessDenied;
-        return call;
-    }
-
-public:
-    // Where a read stream stands: the log reader it keeps open, and where the
-    // last reply left the pass.
-    struct ReadPass {
-        std::unique_ptr<LogReader> reader;
-        std::string dir;
-        LogId log = LogId::audit;
-        LogPosition next;        // handed back by the last reply of the log
-        bool continues = false;  // whether `next` holds
-    };
-
-    // One block of a read stream. Every request is checked as a call of its own
-    // (station, settings, privilege); the caller is that of the connection.
-    void ReadLog(const Caller& caller, const wire::ReadRequest& request, wire::ReadReply& reply, ReadPass& pass) {
-        reply.Clear();
-        Opened call = Open(caller, request.station(), Need::administrator);
-        if (call.result != kOk) {
-            reply.set_result(call.result);
-            return;
-        }
-        LogId log = rpc::FromWire(request.log());
-        if (call.dir != pass.dir || log != pass.log || !pass.reader) {
-            pass.reader = std::make_unique<LogReader>();  // another log: its own reader
-            pass.dir = call.dir;
-            pass.log = log;
-            pass.continues = false;
-        }
-        LogPosition position = rpc::FromWire(request.position());
-        if (request.next_block()) {
-            if (!pass.continues) {
-                reply.set_result(kInvalidParameter);
-                return;
-            }
-            position = pass.next;
-        }
-        uint32_t size = std::min(request.max_bytes(), kMaxReadBytes);
-        std::string* entries = reply.mutable_entries();
-        entries->resize(size);
-        uint32_t bytesRead = 0, bytesAvailable = 0;
-        uint16_t result = pass.reader->Read(pass.dir, log, position, entries->data(), size, bytesRead, bytesAvailable);
-        entries->resize(bytesRead);
-        if (result == kOk || result == kLogDamaged) {
-            pass.next = position;
-            pass.continues = true;
-        }
-        reply.set_result(result);
-        reply.set_bytes_available(bytesAvailable);
-        rpc::ToWire(position, *reply.mutable_position());
-    }
-
-private:
-    std::map<std::string, std::string> stations_;
-};
 
 using AsyncStation = wire::Station::AsyncService;
 
@@ -445,8 +198,8 @@ bool StationServer::Start(const ServiceOptions& options, std::string& problem) {
         return false;
     }
     for (const auto& dir : options.stationDirs) {
-        StationSettings settings;
-        if (LoadStationSettings(dir, settings, &problem) != kOk) return false;
+        netservice::StationSettings settings;
+        if (netservice::LoadStationSettings(dir, settings, &problem) != netservice::kOk) return false;
     }
     if (options.listenAddress.empty() && options.localSocket.empty()) {
         problem = "neither an address nor a local socket to listen on";
