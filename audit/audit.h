@@ -26,12 +26,10 @@ constexpr int32_t kAuditSplitLastColumn = 3;
 
 // ---- Presentation
 // Sets eventText and description of a record whose time, type, user ID and
-// workstation are set, from its entry (`entryLength` bytes, header included);
-// 0, or 8 when memory runs out. Called in read order while a pass runs.
+// workstation are set (the names as the pass keeps them: PoolAuditName), from
+// its entry (`entryLength` bytes, header included); 0, or 8 when memory runs
+// out. Called in read order while a pass runs.
 uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entry, uint32_t entryLength);
-// The duration text of an ending record (logoff, connection stopped, close,
-// network logoff); also puts it into the description of its start record.
-void AppendDuration(AuditRecord* record, char* buffer, size_t size);
 // Letters of the permission bits 0-14 ("RWCXDAP" and blanks), up to the last set bit.
 void PermissionLetters(uint16_t permissions, char* buffer, size_t size);
 // Starts a pass over `store`: its texts are kept there, and the start records

@@ -21,7 +21,6 @@
 namespace {
 constexpr size_t kLookupCapacity = 255;
 constexpr size_t kDescriptionRoom = 1020;  // of descriptionBuffer, terminating zero included
-constexpr size_t kDurationBufferSize = 256;
 constexpr uint32_t kNoMessage = 0;
 const char* const kMessageFile = "NWS.MSG";
 // Where a message is looked up and a description built (the decoding thread only).
@@ -241,9 +240,16 @@ uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entryBytes, uint
     buffer[0] = '\0';
     uint32_t number = kNoMessage;
     const char* insertion = nullptr;
+    // A description made before from the same numbers is taken as it is.
+    MadeTextTable::Key made{};
     if (type == 7 || type == 8 || type == 18) {
         WriteAccessText(entry, type);
     } else if (type == 10 || type >= 20) {
+        made = MadeAuditKey(MadeFrom::UnknownType, nullptr, type);
+        if (const char* description = FindMadeAuditText(made)) {
+            record->description = description;
+            return 0;
+        }
         WriteUnknownType(type);
     } else if (type != 15) {
         number = MessageNumber(entry, type);
@@ -259,10 +265,22 @@ uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entryBytes, uint
     bool kept = false;
     if (number != kNoMessage && !CleanedMessage(number, insertion, message, kept))
         return ResultCode::NotEnoughMemory;
-    std::array<char, kDurationBufferSize> duration;  // AppendDuration ends it
-    if (IsEnding(type)) AppendDuration(record, duration.data(), duration.size());
+    std::array<char, kDurationTextSize> duration;  // AppendDuration ends it
+    const uint32_t durationCode = IsEnding(type) ? AppendDuration(record, duration.data()) : kNoDuration;
 
+    // An ending's description follows from its kept message (or none) and its duration.
     const bool joinsCleanly = CurrentAuditTexts().durationJoinsCleanly;
+    if (IsEnding(type) && number != kNoMessage && kept && joinsCleanly)
+        made = MadeAuditKey(MadeFrom::EndingMessage, message.data(), durationCode);
+    else if (IsEnding(type) && number == kNoMessage && !insertion)
+        made = MadeAuditKey(MadeFrom::EndingDuration, nullptr, durationCode);
+    if (IsEnding(type) && made.second != 0) {
+        if (const char* description = FindMadeAuditText(made)) {
+            record->description = description;
+            return 0;
+        }
+    }
+
     std::string_view text;
     if (number != kNoMessage && !IsEnding(type)) {
         text = message;  // already cleaned and kept
@@ -280,7 +298,11 @@ uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entryBytes, uint
         text = buffer;
     }
     if (text.size() >= 2) {
-        record->description = kept && text.data() == message.data() ? message.data() : PoolAuditText(text);
+        if (made.second != 0)
+            record->description = KeepMadeAuditText(made, text);
+        else
+            record->description =
+                kept && text.data() == message.data() ? message.data() : PoolAuditText(text);
         if (!record->description) return ResultCode::NotEnoughMemory;
     }
     NoteAuditStart(record);

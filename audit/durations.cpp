@@ -60,18 +60,17 @@ StartKind EndedKindOf(uint16_t type) {
     }
 }
 
-// The latest start record of a user ID, and how much of its description
-// comes before any duration text (the part a new duration is put after).
+// The latest start record of a user ID, its description as first made (kept
+// for the pass, or null), and how much of that comes before any duration text
+// (the part a new duration is put after).
 struct StartSlot {
     AuditRecord* record = nullptr;
+    const char* base = nullptr;
     size_t baseLength = 0;
 };
 
-struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
-using StartIndex = std::unordered_map<std::string, StartSlot, TextHash, std::equal_to<>>;
+// By user ID: the pass keeps each user ID once, so equal IDs are one address.
+using StartIndex = std::unordered_map<const char*, StartSlot>;
 std::array<StartIndex, KIND_COUNT> latestStart;
 
 // Offset of the first place of `needle` in `text` at a character boundary, or the text's length.
@@ -88,17 +87,22 @@ size_t FindAtCharacter(std::string_view text, std::string_view needle) {
 
 // Puts the duration text into the start record's description: it replaces a
 // duration that an earlier ending left there, else it is appended; a start
-// without a description gets the duration text alone.
-void SetStartDuration(StartSlot& slot, std::string_view durationText) {
-    AuditRecord* start = slot.record;
-    std::array<char, 2048> text;
-    const size_t keep = start->description ? std::min(slot.baseLength, text.size() - 1) : 0;
-    const size_t added = std::min(durationText.size(), text.size() - 1 - keep);
-    if (keep) std::memcpy(text.data(), start->description, keep);
-    std::memcpy(text.data() + keep, durationText.data(), added);
+// without a description gets the duration text alone. The text follows from
+// the first description and the duration code, so one made before for both
+// is taken as it is.
+void SetStartDuration(const StartSlot& slot, std::string_view durationText, uint32_t durationCode) {
+    const MadeTextTable::Key key = MadeAuditKey(MadeFrom::StartDuration, slot.base, durationCode);
+    const char* description = FindMadeAuditText(key);
+    if (!description) {
+        std::array<char, 2048> text;
+        const size_t keep = slot.base ? std::min(slot.baseLength, text.size() - 1) : 0;
+        const size_t added = std::min(durationText.size(), text.size() - 1 - keep);
+        if (keep) std::memcpy(text.data(), slot.base, keep);
+        std::memcpy(text.data() + keep, durationText.data(), added);
+        description = KeepMadeAuditText(key, std::string_view(text.data(), keep + added));
+    }
     // The start record may already be in the view, which reads it on the window thread.
-    std::atomic_ref<const char*>(start->description)
-        .store(PoolAuditText(std::string_view(text.data(), keep + added)), std::memory_order_release);
+    std::atomic_ref<const char*>(slot.record->description).store(description, std::memory_order_release);
 }
 
 // Appends `value` in decimal with at least `digits` digits, leading zeros first.
@@ -126,33 +130,30 @@ void ForgetAuditStarts() {
 void NoteAuditStart(AuditRecord* record) {
     const StartKind kind = StartKindOf(record->eventType);
     if (kind == KIND_NONE || !record->userId) return;
-    StartIndex& index = latestStart[kind];
-    const std::string_view user(record->userId);
-    auto found = index.find(user);
-    if (found == index.end()) found = index.emplace(std::string(user), StartSlot{}).first;
     const std::string_view description = record->description ? record->description : "";
-    found->second = StartSlot{record, FindAtCharacter(description, CurrentAuditTexts().durationPrefix)};
+    latestStart[kind][record->userId] = StartSlot{
+        record, record->description, FindAtCharacter(description, CurrentAuditTexts().durationPrefix)};
 }
 
-void AppendDuration(AuditRecord* record, char* buffer, size_t size) {
-    if (!buffer || size == 0) return;
+uint32_t AppendDuration(AuditRecord* record, char* buffer) {
+    constexpr size_t size = kDurationTextSize;
     buffer[0] = '\0';
     const StartKind kind = EndedKindOf(record->eventType);
-    if (kind == KIND_NONE) return;
+    if (kind == KIND_NONE) return kNoDuration;
     const AuditTexts& texts = CurrentAuditTexts();
 
     StartSlot* slot = nullptr;
     StartIndex& index = latestStart[kind];
-    if (auto found = index.find(std::string_view(record->userId ? record->userId : "")); found != index.end())
-        slot = &found->second;
+    if (auto found = index.find(record->userId); found != index.end()) slot = &found->second;
     const AuditRecord* start = slot ? slot->record : nullptr;
 
     // Whole hours, minutes and seconds elapsed; a difference that does not fit
     // a signed 32-bit time value cannot be shown.
     const bool known =
         start && record->timeStamp >= start->timeStamp && record->timeStamp - start->timeStamp < 0x80000000u;
+    const uint32_t code = known ? record->timeStamp - start->timeStamp : kUnknownDuration;
     if (known) {
-        const uint32_t seconds = record->timeStamp - start->timeStamp;
+        const uint32_t seconds = code;
         // "%.5d:%.2d:%.2d": hours with at least five digits, minutes and seconds with two.
         char digits[32];
         char* out = PutDigits(digits, seconds / 3600, 5);
@@ -166,5 +167,6 @@ void AppendDuration(AuditRecord* record, char* buffer, size_t size) {
     } else {
         CopyCut(buffer, size, texts.unknownDuration);
     }
-    if (slot) SetStartDuration(*slot, buffer);
+    if (slot) SetStartDuration(*slot, buffer, code);
+    return code;
 }

@@ -11,6 +11,7 @@ namespace {
 RecordStore* passStore = nullptr;
 TextPool passTexts;
 TextPool passNames;
+MadeTextTable madeTexts;
 
 // User IDs and workstation names: a log names few, so nearly every name is
 // found in this small table, by a hash of its bytes and one comparison,
@@ -41,12 +42,21 @@ const char* PoolAuditName(std::string_view text) {
     return pooled;
 }
 
+const char* FindMadeAuditText(MadeTextTable::Key key) { return madeTexts.Find(key); }
+
+const char* KeepMadeAuditText(MadeTextTable::Key key, std::string_view text) {
+    const char* copy = passStore ? passStore->CopyText(text) : nullptr;
+    madeTexts.Keep(key, copy);
+    return copy;
+}
+
 RecordStore* AuditPassStore() { return passStore; }
 
 void ResetAuditPass(RecordStore* store) {
     passStore = store;
     passTexts.Clear();
     passNames.Clear();
+    madeTexts.Clear();
     knownNames.fill(KnownName{});
     ForgetAuditStarts();
     ForgetAuditMessages();

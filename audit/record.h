@@ -1,7 +1,8 @@
 // One row of trailview's record view: the view's record header followed by
 // the fields of one audit entry. Every text lies in the record store's arena
 // and is kept once per pass: records with the same user ID, workstation,
-// event or description point to the same text.
+// event or description point to the same text (a description with a
+// duration: one text for each message and duration).
 #pragma once
 
 #include <cstddef>

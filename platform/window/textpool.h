@@ -138,3 +138,82 @@ public:
 private:
     TextTable<NoValue> table_;
 };
+
+// Texts made from a few numbers (for instance the address of a kept text and
+// a count of seconds): a text made once is found again by those numbers,
+// without making it again and looking its bytes up among the texts of a
+// pass. The caller makes a key only of numbers that fix every byte of the
+// text, and never the key {0, 0}.
+class MadeTextTable {
+public:
+    struct Key {
+        uint64_t first = 0;
+        uint64_t second = 0;
+    };
+
+    // The text kept for `key`, or null.
+    const char* Find(Key key) const {
+        if (slots_.empty()) return nullptr;
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = SlotOf(key, mask); slots_[at].text; at = (at + 1) & mask) {
+            if (slots_[at].key.first == key.first && slots_[at].key.second == key.second)
+                return slots_[at].text;
+        }
+        return nullptr;
+    }
+
+    // Keeps `text` (in the store's arena) for `key`; nothing when `text` is
+    // null or memory runs out (the text is then made again next time).
+    void Keep(Key key, const char* text) {
+        if (!text || ((used_ + 1) * 4 > slots_.size() * 3 && !Grow())) return;
+        const size_t mask = slots_.size() - 1;
+        size_t at = SlotOf(key, mask);
+        for (; slots_[at].text; at = (at + 1) & mask) {
+            if (slots_[at].key.first == key.first && slots_[at].key.second == key.second) break;
+        }
+        if (!slots_[at].text) ++used_;
+        slots_[at] = Slot{key, text};
+    }
+
+    // Forgets every text (the store's arena is about to go, or a new pass begins).
+    void Clear() {
+        std::vector<Slot>().swap(slots_);
+        used_ = 0;
+    }
+
+private:
+    static constexpr size_t kFirstSize = 4096;
+
+    struct Slot {
+        Key key;
+        const char* text = nullptr;  // null: a free slot
+    };
+
+    static size_t SlotOf(Key key, size_t mask) {
+        uint64_t hash = key.first * 0x9E3779B97F4A7C15ull ^ key.second * 0xC2B2AE3D27D4EB4Full;
+        hash ^= hash >> 31;
+        hash *= 0xBF58476D1CE4E5B9ull;
+        return static_cast<size_t>(hash >> 32) & mask;
+    }
+
+    bool Grow() {
+        const size_t size = slots_.empty() ? kFirstSize : slots_.size() * 2;
+        std::vector<Slot> grown;
+        try {
+            grown.resize(size);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        for (const Slot& slot : slots_) {
+            if (!slot.text) continue;
+            size_t at = SlotOf(slot.key, size - 1);
+            while (grown[at].text) at = (at + 1) & (size - 1);
+            grown[at] = slot;
+        }
+        slots_.swap(grown);
+        return true;
+    }
+
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};

@@ -87,6 +87,68 @@ TEST_F(DurationTest, LongDurationsCountWholeHours) {
     EXPECT_TRUE(EndsWith(Record(6)->description, kUnknown));
 }
 
+// A description with a duration, and the unknown-type text, is made once per
+// pass for its message and duration and then taken again: entries that differ
+// in one byte of what their text shows, or by one second, keep their own texts.
+TEST_F(DurationTest, TextsMadeOnceStayWithTheirOwnMessageAndDuration) {
+    const std::string share = "\\\\SRV1\\DATEN";
+    const auto connection = [&](uint16_t type, uint32_t time, const std::string& object) {
+        Entry entry = Entry(type, time).Names("WS01", "JONES").Object(share + object);
+        return type == 5 ? entry.Word(8, 0) : entry;
+    };
+    const Entry networkLogon = Entry(14, 7000).Names("WS01", "SMITH").Word(4, 1);
+    const std::string networkLogonText = Text(One(networkLogon).description);
+
+    // One() began a pass of its own: these entries make a new one.
+    store_->RemoveAllRecords();
+    readState.entryCount = 0;
+    readState.firstBlock = true;
+    ASSERT_EQ(0, Decode({
+                     Logon(1000, "SMITH"), Logoff(1060, "SMITH"),                              // 0, 1
+                     Logon(2000, "SMITX"), Logoff(2060, "SMITX"),                              // 2, 3
+                     Entry(1, 3000).Names("WS01", "SMITH").Word(4, 2), Logoff(3060, "SMITH"),  // 4, 5
+                     Logon(4000, "SMITH"), Logoff(4061, "SMITH"),                              // 6, 7
+                     connection(4, 5000, "A"), connection(5, 5060, "A"),                       // 8, 9
+                     connection(4, 6000, "B"), connection(5, 6060, "B"),                       // 10, 11
+                     networkLogon, Entry(15, 7060).Names("WS01", "SMITH"),                     // 12, 13
+                     Entry(15, 7061).Names("WS01", "SMITH"),                                   // 14
+                     Entry(10, 8000), Entry(21, 8000), Entry(10, 8001),                        // 15-17
+                 }));
+    ASSERT_EQ(0, Decode({Logon(9000, "SMITX"), Logoff(9060, "SMITX")}));  // 18, 19: a later block
+
+    const std::string minute = kPrefix + "00000:01:00";
+    const std::string longer = kPrefix + "00000:01:01";
+    const std::vector<std::string> expected = {
+        Message(4940) + minute,
+        Message(4942, "SMITH") + minute,
+        Message(4940) + minute,
+        Message(4942, "SMITX") + minute,
+        Message(4941) + minute,
+        Message(4942, "SMITH") + minute,
+        Message(4940) + longer,
+        Message(4942, "SMITH") + longer,
+        Message(4973, (share + "A").c_str()) + minute,
+        Message(4974, (share + "A").c_str()) + minute,
+        Message(4973, (share + "B").c_str()) + minute,
+        Message(4974, (share + "B").c_str()) + minute,
+        networkLogonText + longer,
+        minute,
+        longer,
+        "Unbekannter Ereignistyp 10.",
+        "Unbekannter Ereignistyp 21.",
+        "Unbekannter Ereignistyp 10.",
+        Message(4940) + minute,
+        Message(4942, "SMITX") + minute,
+    };
+    ASSERT_EQ(expected.size(), Count());
+    for (uint32_t i = 0; i < Count(); ++i)
+        EXPECT_EQ(expected[i], Text(Record(i)->description)) << "record " << i;
+    // Equal texts made from the same message and duration are one copy.
+    EXPECT_EQ(Record(1)->description, Record(5)->description);
+    EXPECT_EQ(Record(3)->description, Record(19)->description);
+    EXPECT_EQ(Record(15)->description, Record(17)->description);
+}
+
 TEST_F(DurationTest, ANewPassForgetsTheStartsOfTheLastOne) {
     ASSERT_EQ(0, Decode({Logon(1000, "SMITH")}));
     store_->RemoveAllRecords();
