@@ -1,6 +1,6 @@
-// The gRPC station backend: each operation one call to the station service,
-// with the deadline of the configuration, over a channel kept per station
-// address and dropped when the transport fails.
+// The gRPC station backend: each operation one call to the station service (a
+// read pass one stream), with the deadline of the configuration, over a channel
+// kept per station address and dropped when the transport fails.
 #include "platform/netservice/grpcstation.h"
 
 #include <grpcpp/grpcpp.h>
