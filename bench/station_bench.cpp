@@ -7,6 +7,9 @@
 //                                  BIGSERVER's log read, decoded, sorted and shown;
 //                                  grpc: through a station service on loopback (TLS)
 //                                  in this process. Prints the pass's wall time.
+//   station_bench open DIR at:PORT the same through a station service already listening
+//                                  on 127.0.0.1:PORT (corvid-stationd --station DIR/BIGSERVER
+//                                  with the certificates of DIR/tls), in a process of its own
 //   station_bench stream DIR       bytes per second of one read stream, and of 16 at once,
 //                                  through the service (the viewers' 32,668-byte blocks)
 //   station_bench servers DIR N    N stations, each its own service on loopback: the time
@@ -153,6 +156,8 @@ int Open(const std::string& dir, const std::string& backend) {
             return 1;
         }
         UseRemote(dir, "BIGSERVER = 127.0.0.1:" + std::to_string(service->port()));
+    } else if (backend.rfind("at:", 0) == 0) {
+        UseRemote(dir, "BIGSERVER = 127.0.0.1:" + backend.substr(3));
     } else if (backend == "directory") {
         setenv("CORVID_REQUESTER_CONF", (dir + "/requester.conf").c_str(), 1);
     } else {
@@ -264,6 +269,6 @@ int main(int argc, char** argv) {
     if (mode == "stream") return Stream(dir);
     if (mode == "servers" && argc > 3) return Servers(dir, std::atoi(argv[3]));
     std::fprintf(stderr,
-                 "usage: station_bench prepare DIR | open DIR directory|grpc | stream DIR | servers DIR N\n");
+                 "usage: station_bench prepare DIR | open DIR directory|grpc|at:PORT | stream DIR | servers DIR N\n");
     return 2;
 }

@@ -24,8 +24,18 @@ void ReleaseReadBuffer();
 // The reader thread steps both kinds share: pointer, start event, server name.
 // Returns the operation code; `serverName` receives the target for the service.
 uint16_t BeginReaderThread(void* startBlock, std::string& serverName);
-// Posts UM_READMORE or UM_READDONE as the thread's last act.
+// Posts UM_READMORE or UM_READDONE as the thread's last act. After a block
+// whose records it built, the thread stays for the pass: it reads and builds
+// the next block at once and posts it when the window thread lets it go on
+// (KeptReaderGoesOn), in place of a new reader thread with OP_READNEXT.
 void EndReaderThread(uint16_t operation, uint16_t result, uint32_t bytesAvailable);
+// Window thread, handling UM_READMORE: lets a kept reader post its next
+// block; false when no reader was kept (a new one must be started).
+bool KeptReaderGoesOn();
+// Window thread: a kept reader is let go without posting anything more,
+// once it is done with the block it read ahead (its records stay in the
+// store's arena, unused). Nothing when no reader is kept.
+void StopKeptReader();
 // The network operation of a reader thread with the rules both kinds share:
 // OP_READ starts a pass (read state reset, buffer allocated, first block read),
 // OP_READNEXT reads the next block, OP_CLEAR clears the log. Returns the result code.

@@ -85,8 +85,9 @@ using BlockBuilder = BuiltBlock (*)(RecordStore& store, const LogBlock& block);
 
 // The read state of a pass. The reader thread writes it; the window thread
 // reads it only while handling the thread's last message (UM_READMORE or
-// UM_READDONE) and before it starts the next reader thread, so the order of
-// those messages keeps the two apart. Only the counts are the window
+// UM_READDONE) and before it starts the next reader thread or lets the kept
+// one go on (a kept reader reads ahead into a buffer of its own and writes
+// here only after that), so the order of those messages keeps the two apart. Only the counts are the window
 // thread's own while a pass runs (the reader clears them when it starts one).
 struct ReadState {
     uint8_t* readBuffer = nullptr;  // kReadBufferSize bytes, zero-filled, one pass

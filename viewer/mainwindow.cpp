@@ -51,13 +51,17 @@ void EndOfBlock() {
     RecordStore* store = ViewStore();
     if (readState.builtReady && readState.built.decoded.result == 0 && store && store == readState.store) {
         // The reader thread has decoded the block: the next block is read and
-        // decoded while this one goes into the view. What is shown, and when,
-        // stays as with the next read started after the block: the count of
-        // this block, then the reading text (or the box of a thread that did not start).
+        // decoded while this one goes into the view (by the reader kept for the
+        // pass, or a new one). What is shown, and when, stays as with the next
+        // read started after the block: the count of this block, then the
+        // reading text (or the box of a thread that did not start).
         const BuiltBlock built = TakeBuiltBlock();
-        ReaderStartBlock next;
-        next.operation = OP_READNEXT;
-        const bool started = StartReader(next);
+        bool started = KeptReaderGoesOn();
+        if (!started) {
+            ReaderStartBlock next;
+            next.operation = OP_READNEXT;
+            started = StartReader(next);
+        }
         HandOverBuiltBlock(built);  // cannot fail: the store is there
         if (!started) {
             ReaderNotStarted(OP_READNEXT);
@@ -66,6 +70,9 @@ void EndOfBlock() {
         }
         return;
     }
+    // The block goes the way of a decoder on this thread: a reader kept for
+    // the next one may not post it.
+    StopKeptReader();
     uint16_t result = DecodeReadBlock();
     if (result == ResultCode::LogDamaged) {
         ShowErrorCode(result);
@@ -159,6 +166,7 @@ uint16_t ShowEmptyLog() {
 }
 
 void AbandonPass() {
+    StopKeptReader();
     if (recordView) {
         ShowWindow(recordView, false);
         InvalidateWindow(recordView);

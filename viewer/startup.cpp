@@ -15,6 +15,8 @@ namespace {
 // Takes down what the start-up built, in reverse order; the settings file is
 // not written here.
 int TakeDown() {
+    // A reader kept for a pass builds into the view's store: it is let go first.
+    StopKeptReader();
     EndHelp();
     if (frameWindow) DestroyWindow(frameWindow);
     frameWindow = nullptr;

@@ -1,13 +1,13 @@
-// The gRPC station backend: each operation one call to the station service,
-// with the deadline of the configuration, over a channel kept per station
-// address and dropped when the transport fails.
+// The gRPC station backend: each operation one call to the station service (a
+// read pass one stream), with the deadline of the configuration, over a channel
+// kept per station address and dropped when the transport fails.
 #include "platform/netservice/grpcstation.h"
 
 #include <grpcpp/grpcpp.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -101,22 +101,127 @@ bool IsRefusal(const std::string& text) {
     return lower.find("failed to connect") != std::string::npos && lower.find("socket closed") != std::string::npos;
 }
 
-// The next block of a read pass, asked for while the caller decodes the last
-// one, so that the round trip does not wait behind the decoding.
-struct ReadAhead {
-    std::shared_ptr<Channel> channel;
-    grpc::ClientContext context;
-    wire::ReadRequest request;
-    wire::ReadReply reply;
-    grpc::Status status;
-    std::mutex mutex;
-    std::condition_variable doneChanged;
-    bool done = false;
+using SystemClock = std::chrono::system_clock;
 
-    void Wait() {
-        std::unique_lock lock(mutex);
-        doneChanged.wait(lock, [this] { return done; });
+// How long one read stream serves a pass before the next block opens a new
+// one: the stream's own deadline, so that the service holds nothing of a pass
+// for ever.
+constexpr auto kStreamLifetime = std::chrono::minutes(2);
+// How long the reason of a broken read stream is waited for.
+constexpr auto kStatusGrace = std::chrono::seconds(1);
+// The blocks of a pass asked for before the caller comes for them.
+constexpr size_t kBlocksAhead = 4;
+
+// One read pass as one stream of the station service: a request per block,
+// each answered by one reply, in order. The events of the stream come from a
+// queue of its own, taken by the reading thread itself, which waits at most
+// the deadline for each reply. Blocks are asked for ahead of the caller, so
+// that their round trips do not wait behind the caller's decoding.
+class ReadStream {
+public:
+    ReadStream(std::shared_ptr<Channel> channel, uint32_t timeoutMs)
+        : channel_(std::move(channel)), timeout_(std::chrono::milliseconds(timeoutMs)) {
+        ends_ = SystemClock::now() + std::max<SystemClock::duration>(kStreamLifetime, 4 * timeout_);
+        context_.set_deadline(ends_);
+        // The call's headers go out with the first request.
+        context_.set_initial_metadata_corked(true);
+        stream_ = channel_->stub->PrepareAsyncReadLog(&context_, &queue_);
+        stream_->StartCall(nullptr);
     }
+
+    ~ReadStream() {
+        context_.TryCancel();
+        if (!finishing_) stream_->Finish(&status_, Tagged(kFinish));
+        // The cancelled operations come back at once; the queue goes when they have.
+        void* tag;
+        bool ok;
+        while (outstanding_ != 0 && queue_.Next(&tag, &ok)) outstanding_ &= ~Bit(tag);
+        queue_.Shutdown();
+        while (queue_.Next(&tag, &ok)) {
+        }
+    }
+
+    ReadStream(const ReadStream&) = delete;
+    ReadStream& operator=(const ReadStream&) = delete;
+
+    const std::shared_ptr<Channel>& channel() const { return channel_; }
+    // The requests whose replies have not been taken, oldest first.
+    const std::deque<wire::ReadRequest>& asked() const { return asked_; }
+    // Whether a new request would still be answered within the stream's life.
+    bool Usable() const { return !broken_ && SystemClock::now() + 2 * timeout_ < ends_; }
+
+    // Sends one request; its reply comes with Receive, after those asked before.
+    void Ask(wire::ReadRequest request) {
+        asked_.push_back(std::move(request));
+        // One write at a time: the last one must have gone out.
+        if (!Await(kWrite, SystemClock::now() + timeout_)) stalled_ = broken_ = true;
+        if (broken_) return;
+        stream_->Write(asked_.back(), Tagged(kWrite));
+        if (!(outstanding_ & kRead) && !replyIn_) stream_->Read(&reply_, Tagged(kRead));
+    }
+
+    enum class Outcome { reply, timeout, ended };
+    // The reply to the oldest request, waited for at most the deadline;
+    // `status` tells why the stream ended.
+    Outcome Receive(wire::ReadReply& reply, grpc::Status& status) {
+        asked_.pop_front();
+        auto deadline = SystemClock::now() + timeout_;
+        if (stalled_) return Outcome::timeout;
+        if (!replyIn_ && !broken_ && !Await(kRead, deadline)) return Outcome::timeout;
+        if (replyIn_) {
+            reply = std::move(reply_);
+            replyIn_ = false;
+            if (!asked_.empty() && !broken_) stream_->Read(&reply_, Tagged(kRead));  // the next one may come meanwhile
+            return Outcome::reply;
+        }
+        finishing_ = true;
+        stream_->Finish(&status_, Tagged(kFinish));
+        // A stream reset without a status (as by a service that shut down) never
+        // brings one: after a moment it is cancelled, and lost all the same.
+        if (!Await(kFinish, std::min(deadline, SystemClock::now() + kStatusGrace))) {
+            context_.TryCancel();
+            if (!Await(kFinish, deadline)) return Outcome::timeout;
+        }
+        bool reason = !status_.ok() && status_.error_code() != grpc::StatusCode::CANCELLED;
+        status = reason ? status_ : grpc::Status(grpc::StatusCode::ABORTED, "read stream ended");
+        return Outcome::ended;
+    }
+
+private:
+    enum Tag : uintptr_t { kWrite = 1, kRead = 2, kFinish = 4 };
+    void* Tagged(Tag tag) {
+        outstanding_ |= tag;
+        return reinterpret_cast<void*>(tag);
+    }
+    static unsigned Bit(void* tag) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(tag)); }
+
+    // Takes the stream's events until `tag` is in; false when the deadline came first.
+    bool Await(Tag tag, SystemClock::time_point deadline) {
+        while (outstanding_ & tag) {
+            void* got;
+            bool ok;
+            if (queue_.AsyncNext(&got, &ok, deadline) != grpc::CompletionQueue::GOT_EVENT) return false;
+            outstanding_ &= ~Bit(got);
+            if (!ok && Bit(got) != kFinish) broken_ = true;
+            if (ok && Bit(got) == kRead) replyIn_ = true;
+        }
+        return true;
+    }
+
+    std::shared_ptr<Channel> channel_;
+    SystemClock::duration timeout_;
+    SystemClock::time_point ends_;
+    grpc::CompletionQueue queue_;
+    grpc::ClientContext context_;
+    std::unique_ptr<grpc::ClientAsyncReaderWriter<wire::ReadRequest, wire::ReadReply>> stream_;
+    std::deque<wire::ReadRequest> asked_;
+    wire::ReadReply reply_;
+    grpc::Status status_;
+    unsigned outstanding_ = 0;  // the Tags of operations not yet come back
+    bool broken_ = false;
+    bool finishing_ = false;
+    bool stalled_ = false;  // a request did not go out within the deadline
+    bool replyIn_ = false;  // `reply_` holds the reply to the oldest request
 };
 
 bool SamePosition(const wire::LogPosition& a, const LogPosition& b) {
@@ -126,9 +231,6 @@ bool SamePosition(const wire::LogPosition& a, const LogPosition& b) {
 class RemoteStation : public StationBackend {
 public:
     RemoteStation(std::string name, RemoteAccess access) : name_(std::move(name)), access_(std::move(access)) {}
-    ~RemoteStation() override {
-        if (ahead_) ahead_->context.TryCancel();  // the call keeps what it uses until it ends
-    }
 
     uint16_t QuerySettings(StationSettings& settings) override {
         wire::StationRequest request;
@@ -174,36 +276,51 @@ public:
                      uint32_t& bytesAvailable) override {
         bytesRead = 0;
         bytesAvailable = 0;
+        bool midPass = !position.fromStart;
         wire::ReadReply reply;
         uint16_t result = 0;
         bool answered = false;
-        std::shared_ptr<ReadAhead> ahead = std::move(ahead_);
-        if (ahead && ahead->request.log() == rpc::ToWire(log) && ahead->request.max_bytes() == size &&
-            SamePosition(ahead->request.position(), position)) {
-            ahead->Wait();
-            result = Failure(ahead->status, ahead->channel, !position.fromStart);
-            // The block fetched ahead is the answer; a connection lost meanwhile is
-            // not: the read is asked again, of a station that may be back by now.
-            // A station that did not answer in time is not waited for twice.
-            answered = result == 0 || result == kRemoteTimeout;
-            if (answered) reply = std::move(ahead->reply);
-        } else if (ahead) {
-            ahead->context.TryCancel();
+        if (stream_ && !stream_->asked().empty()) {
+            if (stream_->Usable() && Continues(stream_->asked().front(), log, position, size)) {
+                result = Receive(reply, midPass);
+                // A block asked for ahead is the answer; a connection lost meanwhile
+                // is not: the read is asked again, of a station that may be back by now.
+                // A station that did not answer in time is not waited for twice.
+                answered = result == 0 || result == kRemoteTimeout;
+            } else {
+                stream_.reset();  // the pass went elsewhere, or the stream's life is over
+            }
         }
         if (!answered) {
-            wire::ReadRequest request = ReadRequestFor(log, position, size);
-            result = Call(&wire::Station::Stub::ReadLog, request, reply, !position.fromStart);
+            result = Ask(ReadRequestFor(log, position, size));
+            if (result == 0) result = Receive(reply, midPass);
         }
         if (result) return result;
         result = rpc::ResultFromWire(reply.result());
-        if (result != 0 && result != kLogDamaged) return result;
         const std::string& entries = reply.entries();
-        if (entries.size() > size) return kRemoteGone;  // not what was asked for: no station of ours
+        if (entries.size() > size) result = kRemoteGone;  // not what was asked for: no station of ours
+        if (result != 0 && result != kLogDamaged) {
+            stream_.reset();
+            return result;
+        }
         std::copy(entries.begin(), entries.end(), static_cast<char*>(buffer));
         bytesRead = static_cast<uint32_t>(entries.size());
         bytesAvailable = reply.bytes_available();
         position = rpc::FromWire(reply.position());
-        if (result == 0 && bytesAvailable > 0 && bytesRead > 0) ReadAheadFrom(log, position, size);
+        handedBack_ = position;
+        // The next blocks asked for now; a failure shows when the caller comes for
+        // them. At the end of the log the stream ends, so that the station does not
+        // keep the log open for a pass that may not go on.
+        // A stream near the end of its life is asked for no more blocks; the reads
+        // after those go on a new one.
+        if (result == 0 && bytesAvailable > 0 && bytesRead > 0 && stream_) {
+            wire::ReadRequest next = ReadRequestFor(log, position, size);
+            next.clear_position();
+            next.set_next_block(true);
+            while (stream_->Usable() && stream_->asked().size() < kBlocksAhead) stream_->Ask(next);
+        } else {
+            stream_.reset();
+        }
         return result;
     }
 
@@ -236,19 +353,43 @@ private:
         return request;
     }
 
-    void ReadAheadFrom(LogId log, const LogPosition& position, uint32_t size) {
-        auto ahead = std::make_shared<ReadAhead>();
-        if (ChannelFor(name_, access_, ahead->channel) != 0) return;
-        ahead->request = ReadRequestFor(log, position, size);
-        ahead->context.set_deadline(std::chrono::system_clock::now() + std::chrono::milliseconds(access_.timeoutMs));
-        ahead->channel->stub->async()->ReadLog(&ahead->context, &ahead->request, &ahead->reply,
-                                                [ahead](grpc::Status status) {
-                                                    std::lock_guard lock(ahead->mutex);
-                                                    ahead->status = std::move(status);
-                                                    ahead->done = true;
-                                                    ahead->doneChanged.notify_all();
-                                                });
-        ahead_ = std::move(ahead);
+    // Whether `asked` is the read of `position` on: the same log and size, from
+    // that position or from where the last reply handed to the caller ended.
+    bool Continues(const wire::ReadRequest& asked, LogId log, const LogPosition& position, uint32_t size) const {
+        if (asked.log() != rpc::ToWire(log) || asked.max_bytes() != size) return false;
+        if (!asked.next_block()) return SamePosition(asked.position(), position);
+        return handedBack_.fromStart == position.fromStart && handedBack_.offset == position.offset &&
+               handedBack_.generation == position.generation;
+    }
+
+    // Sends a read request on the pass's stream, opening one when there is none
+    // that will still answer it.
+    uint16_t Ask(wire::ReadRequest request) {
+        if (!stream_ || !stream_->Usable()) {
+            stream_.reset();
+            std::shared_ptr<Channel> channel;
+            if (uint16_t result = ChannelFor(name_, access_, channel)) return result;
+            stream_ = std::make_unique<ReadStream>(std::move(channel), access_.timeoutMs);
+        }
+        stream_->Ask(std::move(request));
+        return 0;
+    }
+
+    // The reply to the request asked last; a stream that failed is dropped.
+    uint16_t Receive(wire::ReadReply& reply, bool midPass) {
+        grpc::Status status;
+        switch (stream_->Receive(reply, status)) {
+            case ReadStream::Outcome::reply:
+                return 0;
+            case ReadStream::Outcome::timeout:
+                status = grpc::Status(grpc::StatusCode::DEADLINE_EXCEEDED, "no reply in time");
+                break;
+            case ReadStream::Outcome::ended:
+                break;
+        }
+        std::shared_ptr<Channel> channel = stream_->channel();
+        stream_.reset();
+        return Failure(status, channel, midPass);
     }
 
     // One call with the deadline; the transport's failures as result codes.
@@ -295,7 +436,8 @@ private:
 
     std::string name_;
     RemoteAccess access_;
-    std::shared_ptr<ReadAhead> ahead_;
+    std::unique_ptr<ReadStream> stream_;  // of the read pass in progress
+    LogPosition handedBack_;              // by the last reply the caller took from it
 };
 
 // [stations] over the network, the rest in the domain directory.

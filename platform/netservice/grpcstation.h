@@ -10,9 +10,11 @@
 //    53  nothing answers at the station's address (first contact).
 // The next call connects afresh, so a station that is back answers again.
 //
-// While the caller works on a block of a read pass, the next block of the
-// same size is already asked for; the caller's next read takes it when it
-// asks for that position, or asks again when the connection was lost meanwhile.
+// A read pass is one stream of the station service, a request per block.
+// While the caller works on a block, the next few blocks of the same size are
+// already asked for; the caller's next read takes the oldest when it asks for
+// the position where the last one ended, or asks again when the connection was
+// lost meanwhile. Each reply is waited for at most the deadline.
 #pragma once
 
 #include <cstdint>

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "resources/ids.h"
@@ -207,6 +209,89 @@ TEST_F(ReadPassTest, ThreadStartFailureOnAContinuationEndsThePass) {
     ExpectPassEnded();
     EXPECT_FALSE(IsWindowVisible(recordView));
     EXPECT_EQ(ViewStore()->Count(), 0u);
+}
+
+// A kind that builds its records on the reader thread keeps one reader for
+// the pass, which reads each block while the window thread shows the one before.
+class ReadAheadTest : public ReadPassTest {
+protected:
+    void SetUp() override { CreateTestViewer(&kTestBuiltKind); }
+};
+
+TEST_F(ReadAheadTest, APassIsOneReaderThread) {
+    for (int i = 0; i < 6; ++i) testKind.reads.push_back({0, 15, 100});
+    testKind.reads.push_back({0, 5, 0});
+    startsAllowed = 1;  // a second thread start would show the 211 box
+    SetThreadStartHook(allowCountedStarts);
+    RunOperation(OP_READ);
+    EXPECT_TRUE(shownBoxes.empty());
+    EXPECT_EQ(testKind.servers.size(), 1u);
+    EXPECT_EQ(testKind.readsDone, 7u);
+    ExpectPassEnded();
+    ExpectViewShowsSorted(Descending(95));
+    EXPECT_EQ(readState.progressCount, 95u);
+}
+
+TEST_F(ReadAheadTest, BlocksReadAheadEndAsBlocksReadOneByOne) {
+    // The same scripts with the decoder on the window thread and one reader
+    // thread per block: the same rows, boxes and end of the pass.
+    struct Case {
+        const char* name;
+        std::vector<ScriptedRead> reads;
+        uint16_t decodeResult;
+    };
+    const std::vector<Case> cases = {
+        {"damaged block after sound ones", {{0, 15, 100}, {0, 15, 100}, {2379, 10, 100}}, 0},
+        {"read failure after sound ones", {{0, 15, 100}, {0, 15, 100}, {53, 0, 0}}, 0},
+        {"nothing more after a full block", {{0, 15, 100}, {0, 0, 0}}, 0},
+        {"decoder failure", {{0, 15, 100}, {0, 15, 100}, {0, 5, 0}}, 8},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> values[2];
+        std::vector<std::string> boxes[2];
+        bool visible[2] = {};
+        for (int built = 0; built < 2; ++built) {
+            DestroyTestViewer();
+            CreateTestViewer(built ? &kTestBuiltKind : &kTestAuditKind);
+            testKind.reads = c.reads;
+            testKind.decodeResult = c.decodeResult;
+            RunOperation(OP_READ);
+            ExpectPassEnded();
+            values[built] = ViewValues();
+            for (const MessageBoxRecord& box : shownBoxes) boxes[built].push_back(box.text);
+            visible[built] = IsWindowVisible(recordView);
+        }
+        EXPECT_EQ(values[0], values[1]) << c.name;
+        EXPECT_EQ(boxes[0], boxes[1]) << c.name;
+        EXPECT_EQ(visible[0], visible[1]) << c.name;
+    }
+}
+
+TEST_F(ReadAheadTest, AReaderLetGoEndsAfterTheBlockItReadAhead) {
+    // As when the window closes during a pass: the window thread does not take
+    // the block the reader posted and lets the reader go.
+    holdReadMessages = true;
+    testKind.reads = {{0, 15, 100}, {0, 15, 100}, {0, 5, 0}};
+    ++progressDialogsSeen;  // the test reader waits for the progress dialog of a pass
+    ReaderStartBlock block;
+    block.operation = OP_READ;
+    ASSERT_TRUE(StartReader(block));
+    for (int i = 0; i < 4000 && heldReadMessages == 0; ++i) {
+        ProcessPendingMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(heldReadMessages, 1);
+    StopKeptReader();  // returns when the reader is done with the next block
+    EXPECT_EQ(testKind.readsDone, 2u);  // one block ahead, no further
+    EXPECT_FALSE(KeptReaderGoesOn());   // no reader is left waiting
+    for (int i = 0; i < 20; ++i) {
+        ProcessPendingMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(heldReadMessages, 1);  // it posts nothing after it was let go
+    EXPECT_EQ(ViewStore()->Count(), 0u);
+    SetPointer(readState.savedPointer);
+    holdReadMessages = false;
 }
 
 TEST_F(ReadPassTest, ReaderAddressesTheLocalStationByTheEmptyName) {

@@ -16,6 +16,8 @@
 
 TestKindState testKind;
 int closeMessages = 0;
+bool holdReadMessages = false;
+std::atomic<int> heldReadMessages{0};
 std::atomic<int> passesStarted{0};
 
 namespace {
@@ -111,6 +113,44 @@ BlockDecoded TestDecodeBlock(RecordStore& store, const LogBlock& block) {
     return BlockDecoded{testKind.decodeResult, count};
 }
 
+// The test decoder's records, built without touching what the window thread uses.
+BuiltBlock TestBuildBlock(RecordStore& store, const LogBlock& block) {
+    BuiltBlock built;
+    built.first = block.first;
+    uint32_t count = 0;
+    for (size_t offset = 0; offset + kEntrySize <= block.size && block.bytes[offset] != 0;
+         offset += kEntrySize)
+        ++count;
+    built.decoded = BlockDecoded{testKind.decodeResult, count};
+    built.records = count > 0 ? store.Allocate(sizeof(TestRecord), count) : nullptr;
+    if (count > 0 && !built.records) {
+        built.decoded.result = ResultCode::NotEnoughMemory;
+        return built;
+    }
+    built.allocated = true;
+    built.recordCount = count;
+    RecordHeader* record = built.records;
+    for (uint32_t i = 0; i < count; ++i, record = record->next) {
+        auto* test = reinterpret_cast<TestRecord*>(record);
+        std::memcpy(&test->value, block.bytes + i * kEntrySize + 4, 4);
+        test->text = store.CopyText(std::to_string(test->value));
+    }
+    built.entriesStarted = count;
+    built.complete = true;
+    return built;
+}
+
+// The columns in front of records that are already there (the built first block).
+uint16_t TestBuiltSetColumns(RecordStore& store, uint32_t count, bool hasEntries) {
+    if (count > 0 || !hasEntries) return TestSetColumns(store, count, hasEntries);
+    std::vector<ColumnInfo> columns(2);
+    columns[0].title = "Wert";
+    columns[1].title = "Text";
+    columns[0].fieldOffset = columns[1].fieldOffset = offsetof(TestRecord, text);
+    store.SetColumns(columns);
+    return 0;
+}
+
 bool sortLogged = false;
 int LargestFirst(const RecordHeader* a, const RecordHeader* b, void*) {
     if (!sortLogged) {
@@ -140,6 +180,10 @@ MsgResult TestClientProc(WinHandle window, uint32_t msg, MsgParam p1, MsgParam p
         ++closeMessages;
         return 0;
     }
+    if (holdReadMessages && (msg == UM_READMORE || msg == UM_READDONE)) {
+        ++heldReadMessages;
+        return 1;
+    }
     return CLIENTWNDPROC(window, msg, p1, p2);
 }
 }  // namespace
@@ -162,6 +206,12 @@ LogKindRoutines WithTestRoutines(LogKindRoutines kind) {
 
 const LogKindRoutines kTestAuditKind = WithTestRoutines(kTrailviewKind);
 const LogKindRoutines kTestErrorKind = WithTestRoutines(kFaultviewKind);
+const LogKindRoutines kTestBuiltKind = [] {
+    LogKindRoutines kind = WithTestRoutines(kTrailviewKind);
+    kind.buildBlock = TestBuildBlock;
+    kind.setColumns = TestBuiltSetColumns;
+    return kind;
+}();
 
 void ResetTestKind() {
     testKind = TestKindState{};
@@ -186,6 +236,8 @@ void CreateTestViewer(const LogKindRoutines* kind) {
     InstallRecordingHooks();
     ResetTestKind();
     closeMessages = 0;
+    holdReadMessages = false;
+    heldReadMessages = 0;
     kindRoutines = kind;
     sortMode = kind->defaultSortMode;
     currentComparator = kind->comparatorForSortMode(sortMode);

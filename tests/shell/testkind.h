@@ -3,6 +3,7 @@
 // turns them into records, columns, and a comparator (largest value first).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,12 @@ std::string ModalStatus();
 // trailview-like and faultview-like routines over the test kind.
 extern const LogKindRoutines kTestAuditKind;
 extern const LogKindRoutines kTestErrorKind;
+// trailview-like, with the records built on the reader thread (no events logged).
+extern const LogKindRoutines kTestBuiltKind;
+// While set, the main window takes UM_READMORE and UM_READDONE as counted
+// here and does nothing with them.
+extern bool holdReadMessages;
+extern std::atomic<int> heldReadMessages;
 
 // Creates the frame and main window of the viewer with `kind` (hooks, globals,
 // the record view); the main window's close is recorded, not acted on.

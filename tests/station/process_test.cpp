@@ -1,6 +1,8 @@
 // The station service as its own process: killed in the middle of a read,
 // and under load — sixteen viewers reading the audit log while corvid-log
 // appends a thousand entries a second.
+#include <signal.h>
+
 #include <atomic>
 #include <chrono>
 #include <set>
@@ -60,6 +62,40 @@ TEST_F(ServiceProcessTest, KilledDuringAReadGivesACodeAndTheNextPassWorksOnceItI
     fresh = kLogReadStart;
     for (int guard = 0; guard < 10000; ++guard) {
         ASSERT_EQ(NetAuditRead("\\\\BIGSERVER", fresh, 0, 0, buffer.data(), kRequest, got, available), 0);
+        data.append(reinterpret_cast<char*>(buffer.data()), got);
+        if (available == 0 || got == 0) break;
+    }
+    EXPECT_TRUE(data == file) << data.size() << " bytes read of " << file.size();
+}
+
+TEST_F(ServiceProcessTest, AServiceThatStopsAnsweringInAPassGivesTheTimeoutCode) {
+    serviceB_.reset();
+    ChildProcess service;
+    int port = StartServiceProcess(service, {Station("BIGSERVER")}, Tls(), "serviceb", 0);
+    ASSERT_NE(port, 0);
+    portB_ = port;
+    WriteStationsConfig("admin", {}, 1);  // a deadline of a second for each block
+    std::string file = ReadText(LogFilePath(Station("BIGSERVER"), LogId::audit));
+    std::vector<uint8_t> buffer(kRequest);
+    uint32_t got = 0, available = 0;
+    LogReadHandle handle = kLogReadStart;
+    ASSERT_EQ(NetAuditRead("\\\\BIGSERVER", handle, 0, 0, buffer.data(), kRequest, got, available), 0);
+    ASSERT_GT(available, 0u);
+
+    // Blocks that came before the service stopped may still be taken; the first
+    // that does not come gives 121, not a wait without end.
+    ASSERT_EQ(kill(service.pid(), SIGSTOP), 0);
+    NetResult result = 0;
+    for (int guard = 0; guard < 10 && result == 0; ++guard)
+        result = NetAuditRead("\\\\BIGSERVER", handle, 0, 0, buffer.data(), kRequest, got, available);
+    EXPECT_EQ(result, ResultCode::StationTimeout);
+
+    // Going on, the next pass reads the whole log.
+    ASSERT_EQ(kill(service.pid(), SIGCONT), 0);
+    std::string data;
+    handle = kLogReadStart;
+    for (int guard = 0; guard < 10000; ++guard) {
+        ASSERT_EQ(NetAuditRead("\\\\BIGSERVER", handle, 0, 0, buffer.data(), kRequest, got, available), 0);
         data.append(reinterpret_cast<char*>(buffer.data()), got);
         if (available == 0 || got == 0) break;
     }

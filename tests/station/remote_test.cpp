@@ -62,6 +62,15 @@ std::unique_ptr<grpc::ClientContext> Context(const char* claimedUser = nullptr) 
     return context;
 }
 
+// One block read on a stream of its own.
+grpc::Status ReadOneBlock(wire::Station::Stub& stub, grpc::ClientContext* context, const wire::ReadRequest& request,
+                          wire::ReadReply& reply) {
+    auto stream = stub.ReadLog(context);
+    if (stream->Write(request)) stream->Read(&reply);
+    stream->WritesDone();
+    return stream->Finish();
+}
+
 class RemoteStationTest : public StationTest {};
 
 TEST_F(RemoteStationTest, LogsReadOverTheNetworkAreTheFilesByteForByte) {
@@ -140,7 +149,7 @@ TEST_F(RemoteStationTest, TheStationDecidesFromTheCertificateNotFromTheRequest) 
     read.mutable_position()->set_from_start(true);
     read.set_max_bytes(kRequest);
     wire::ReadReply readReply;
-    ASSERT_TRUE(smith->ReadLog(Context("ADMIN").get(), read, &readReply).ok());
+    ASSERT_TRUE(ReadOneBlock(*smith, Context("ADMIN").get(), read, readReply).ok());
     EXPECT_EQ(readReply.result(), ResultCode::AccessDenied);
     EXPECT_TRUE(readReply.entries().empty());
     wire::LogRequest clear;
@@ -173,9 +182,45 @@ TEST_F(RemoteStationTest, TheStationDecidesFromTheCertificateNotFromTheRequest) 
 
     // The same calls with ADMIN's certificate are answered.
     auto admin = RawClient(portA_, c.admin, "server1", c.authority.certificatePem);
-    ASSERT_TRUE(admin->ReadLog(Context().get(), read, &readReply).ok());
+    ASSERT_TRUE(ReadOneBlock(*admin, Context().get(), read, readReply).ok());
     EXPECT_EQ(readReply.result(), 0u);
     EXPECT_FALSE(readReply.entries().empty());
+}
+
+TEST_F(RemoteStationTest, AReadStreamGoesOnFromWhereItsLastReplyEnded) {
+    const Certificates& c = Certificates::Get();
+    auto admin = RawClient(portA_, c.admin, "server1", c.authority.certificatePem);
+    std::string file = ReadText(netservice::LogFilePath(Station("SERVER1"), netservice::LogId::audit));
+    auto context = Context();
+    auto stream = admin->ReadLog(context.get());
+    wire::ReadRequest next;
+    next.set_station("SERVER1");
+    next.set_max_bytes(1000);
+    next.set_next_block(true);
+    // Before a reply there is nowhere to go on from.
+    wire::ReadReply reply;
+    ASSERT_TRUE(stream->Write(next));
+    ASSERT_TRUE(stream->Read(&reply));
+    EXPECT_EQ(reply.result(), ResultCode::InvalidParameter);
+    // The first block and two more, asked for before their replies come.
+    wire::ReadRequest first = next;
+    first.set_next_block(false);
+    first.mutable_position()->set_from_start(true);
+    ASSERT_TRUE(stream->Write(first));
+    ASSERT_TRUE(stream->Write(next));
+    ASSERT_TRUE(stream->Write(next));
+    std::string data;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(stream->Read(&reply));
+        ASSERT_EQ(reply.result(), 0u);
+        EXPECT_LE(reply.entries().size(), 1000u);
+        EXPECT_FALSE(reply.entries().empty());
+        data += reply.entries();
+    }
+    EXPECT_TRUE(data == file.substr(0, data.size()));
+    EXPECT_EQ(reply.position().offset(), data.size()) << "the position handed back is where the next block starts";
+    stream->WritesDone();
+    EXPECT_TRUE(stream->Finish().ok());
 }
 
 TEST_F(RemoteStationTest, ACertificateOfAnotherAuthorityGetsNoAnswer) {
