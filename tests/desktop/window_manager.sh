@@ -58,7 +58,13 @@ start() {  # PROGRAM TITLE
   program=$1
   passes=0
   window=$(window_named "$2")
-  [ -n "$window" ] || fail "$1: no window titled '$2'"
+  if [ -z "$window" ]; then
+    fail "$1: no window titled '$2'"
+    kill "$program_pid"
+    wait "$program_pid"
+    program_pid=
+    return
+  fi
   wait_for_pass "$1"
 }
 finish() {  # PROGRAM: F3 ends it, as a user ends it
