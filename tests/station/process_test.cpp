@@ -20,8 +20,6 @@ using namespace station_testing;
 using netservice::LogFilePath;
 using netservice::LogId;
 
-constexpr uint32_t kRequest = 32668;
-
 class ServiceProcessTest : public StationTest {
 protected:
     // BIGSERVER in [stations] at `port` (service B's certificate names it).
@@ -58,14 +56,9 @@ TEST_F(ServiceProcessTest, KilledDuringAReadGivesACodeAndTheNextPassWorksOnceItI
 
     ChildProcess again;
     ASSERT_EQ(StartServiceProcess(again, {Station("BIGSERVER")}, Tls(), "serviceb", port), port);
-    std::string data;
-    fresh = kLogReadStart;
-    for (int guard = 0; guard < 10000; ++guard) {
-        ASSERT_EQ(NetAuditRead("\\\\BIGSERVER", fresh, 0, 0, buffer.data(), kRequest, got, available), 0);
-        data.append(reinterpret_cast<char*>(buffer.data()), got);
-        if (available == 0 || got == 0) break;
-    }
-    EXPECT_TRUE(data == file) << data.size() << " bytes read of " << file.size();
+    const Pass pass = ReadAll("\\\\BIGSERVER");
+    EXPECT_EQ(pass.last, 0);
+    EXPECT_TRUE(pass.data == file) << pass.data.size() << " bytes read of " << file.size();
 }
 
 TEST_F(ServiceProcessTest, AServiceThatStopsAnsweringInAPassGivesTheTimeoutCode) {
@@ -92,14 +85,9 @@ TEST_F(ServiceProcessTest, AServiceThatStopsAnsweringInAPassGivesTheTimeoutCode)
 
     // Going on, the next pass reads the whole log.
     ASSERT_EQ(kill(service.pid(), SIGCONT), 0);
-    std::string data;
-    handle = kLogReadStart;
-    for (int guard = 0; guard < 10000; ++guard) {
-        ASSERT_EQ(NetAuditRead("\\\\BIGSERVER", handle, 0, 0, buffer.data(), kRequest, got, available), 0);
-        data.append(reinterpret_cast<char*>(buffer.data()), got);
-        if (available == 0 || got == 0) break;
-    }
-    EXPECT_TRUE(data == file) << data.size() << " bytes read of " << file.size();
+    const Pass pass = ReadAll("\\\\BIGSERVER");
+    EXPECT_EQ(pass.last, 0);
+    EXPECT_TRUE(pass.data == file) << pass.data.size() << " bytes read of " << file.size();
 }
 
 // Entries that corvid-log appends carry "N<sequence>" as their object text.

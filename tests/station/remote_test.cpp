@@ -16,32 +16,6 @@ namespace {
 using namespace station_testing;
 namespace wire = corvid::station;
 
-constexpr uint32_t kRequest = 32668;
-
-// Reads a whole log in the viewers' blocks; checks every block holds whole entries.
-struct Pass {
-    std::string data;
-    NetResult last = 0;
-    size_t blocks = 0;
-};
-Pass ReadAll(const char* target, bool audit = true, uint32_t size = kRequest) {
-    Pass pass;
-    LogReadHandle handle = kLogReadStart;
-    std::vector<uint8_t> buffer(size);
-    for (int guard = 0; guard < 100000; ++guard) {
-        uint32_t got = 0, available = 0;
-        pass.last = audit ? NetAuditRead(target, handle, 0, 0, buffer.data(), size, got, available)
-                          : NetErrorLogRead(target, handle, 0, 0, buffer.data(), size, got, available);
-        size_t at = 0;
-        while (at + 2 <= got) at += buffer[at] | (buffer[at + 1] << 8);
-        EXPECT_EQ(at, got) << "a block ends inside an entry";
-        pass.data.append(reinterpret_cast<char*>(buffer.data()), got);
-        ++pass.blocks;
-        if (pass.last != 0 || available == 0 || got == 0) break;
-    }
-    return pass;
-}
-
 // A client without the viewer's checks, holding the given certificate.
 std::unique_ptr<wire::Station::Stub> RawClient(int port, const KeyAndCertificate& user, const std::string& name,
                                                const std::string& authorityPem) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "netservice/fixture.h"
+#include "services/netapi.h"
 #include "stationd/service.h"
 #include "tests/station/silentlistener.h"
 #include "tools/mkdomain/certificates.h"
@@ -122,5 +123,32 @@ protected:
     int portA_ = 0, portB_ = 0;
     std::string baseConfig_;
 };
+
+// The viewers' block size.
+inline constexpr uint32_t kRequest = 32668;
+
+// Reads a whole log in the viewers' blocks; checks every block holds whole entries.
+struct Pass {
+    std::string data;
+    NetResult last = 0;
+    size_t blocks = 0;
+};
+inline Pass ReadAll(const char* target, bool audit = true, uint32_t size = kRequest) {
+    Pass pass;
+    LogReadHandle handle = kLogReadStart;
+    std::vector<uint8_t> buffer(size);
+    for (int guard = 0; guard < 100000; ++guard) {
+        uint32_t got = 0, available = 0;
+        pass.last = audit ? NetAuditRead(target, handle, 0, 0, buffer.data(), size, got, available)
+                          : NetErrorLogRead(target, handle, 0, 0, buffer.data(), size, got, available);
+        size_t at = 0;
+        while (at + 2 <= got) at += buffer[at] | (buffer[at + 1] << 8);
+        EXPECT_EQ(at, got) << "a block ends inside an entry";
+        pass.data.append(reinterpret_cast<char*>(buffer.data()), got);
+        ++pass.blocks;
+        if (pass.last != 0 || available == 0 || got == 0) break;
+    }
+    return pass;
+}
 
 }  // namespace station_testing
