@@ -15,6 +15,7 @@
 
 #include "platform/base/base.h"
 #include "platform/netservice/netservice.h"
+#include "platform/netservice/rpc/library.h"
 #include "platform/netservice/rpc/station.grpc.pb.h"
 #include "platform/netservice/stationdir.h"
 #include "stationd/answers.h"
@@ -206,6 +207,7 @@ bool StationServer::Start(const ServiceOptions& options, std::string& problem) {
         return false;
     }
     state_->service = std::make_unique<StationService>(options.stationDirs);
+    netservice::rpc::PrepareLibrary();
     grpc::ServerBuilder builder;
     if (!options.listenAddress.empty()) {
         if (options.authorityPem.empty() || options.certificatePem.empty() || options.keyPem.empty()) {

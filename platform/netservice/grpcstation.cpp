@@ -15,6 +15,7 @@
 #include "platform/base/base.h"
 #include "platform/netservice/netservice.h"
 #include "platform/netservice/rpc/convert.h"
+#include "platform/netservice/rpc/library.h"
 #include "platform/netservice/rpc/station.grpc.pb.h"
 #include "platform/netservice/stationdir.h"
 
@@ -74,6 +75,7 @@ uint16_t ChannelFor(const std::string& name, const RemoteAccess& access, std::sh
     // A window that takes many blocks from the start, so that the first blocks
     // of a pass do not wait for the window to grow.
     arguments.SetInt(GRPC_ARG_HTTP2_STREAM_LOOKAHEAD_BYTES, 4 << 20);
+    rpc::PrepareLibrary();
     auto channel = std::make_shared<Channel>();
     channel->channel = grpc::CreateCustomChannel(access.address, credentials, arguments);
     channel->stub = wire::Station::NewStub(channel->channel);
@@ -109,8 +111,12 @@ using SystemClock = std::chrono::system_clock;
 constexpr auto kStreamLifetime = std::chrono::minutes(2);
 // How long the reason of a broken read stream is waited for.
 constexpr auto kStatusGrace = std::chrono::seconds(1);
-// The blocks of a pass asked for before the caller comes for them.
-constexpr size_t kBlocksAhead = 4;
+// The blocks of a pass asked for before the caller comes for them. They are
+// asked for in batches, once half of them have been taken: the service then
+// wakes once for a batch and answers it back to back, the reader finds the
+// replies waiting and takes several with one receive, and the receive window's
+// updates go out with the requests instead of in writes of their own.
+constexpr size_t kBlocksAhead = 16;
 
 // One read pass as one stream of the station service: a request per block,
 // each answered by one reply, in order. The events of the stream come from a
@@ -317,7 +323,9 @@ public:
             wire::ReadRequest next = ReadRequestFor(log, position, size);
             next.clear_position();
             next.set_next_block(true);
-            while (stream_->Usable() && stream_->asked().size() < kBlocksAhead) stream_->Ask(next);
+            if (stream_->asked().size() <= kBlocksAhead / 2) {
+                while (stream_->Usable() && stream_->asked().size() < kBlocksAhead) stream_->Ask(next);
+            }
         } else {
             stream_.reset();
         }
