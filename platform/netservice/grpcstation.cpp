@@ -112,10 +112,9 @@ constexpr auto kStreamLifetime = std::chrono::minutes(2);
 // How long the reason of a broken read stream is waited for.
 constexpr auto kStatusGrace = std::chrono::seconds(1);
 // The blocks of a pass asked for before the caller comes for them. They are
-// asked for in batches, once half of them have been taken: the service then
-// wakes once for a batch and answers it back to back, the reader finds the
-// replies waiting and takes several with one receive, and the receive window's
-// updates go out with the requests instead of in writes of their own.
+// asked for in batches, once half of them have been taken, each batch one
+// write: the service then wakes once for a batch and answers it back to back,
+// and the reader finds the replies waiting and takes several with one receive.
 constexpr size_t kBlocksAhead = 16;
 
 // One read pass as one stream of the station service: a request per block,
@@ -156,13 +155,20 @@ public:
     // Whether a new request would still be answered within the stream's life.
     bool Usable() const { return !broken_ && SystemClock::now() + 2 * timeout_ < ends_; }
 
-    // Sends one request; its reply comes with Receive, after those asked before.
-    void Ask(wire::ReadRequest request) {
-        asked_.push_back(std::move(request));
-        // One write at a time: the last one must have gone out.
-        if (!Await(kWrite, SystemClock::now() + timeout_)) stalled_ = broken_ = true;
-        if (broken_) return;
-        stream_->Write(asked_.back(), Tagged(kWrite));
+    // Sends requests (`count` of the same one); their replies come with Receive,
+    // after those asked before. Several go out as one write: all but the last
+    // with the buffer hint, which the library completes as soon as it has taken
+    // the message into the stream's buffer, and the last flushes them together.
+    void Ask(const wire::ReadRequest& request, size_t count = 1) {
+        for (size_t i = 0; i < count && !broken_; ++i) {
+            asked_.push_back(request);
+            // One write at a time: the last one must have been taken.
+            if (!Await(kWrite, SystemClock::now() + timeout_)) stalled_ = broken_ = true;
+            if (broken_) return;
+            grpc::WriteOptions options;
+            if (i + 1 < count) options.set_buffer_hint();
+            stream_->Write(asked_.back(), options, Tagged(kWrite));
+        }
         if (!(outstanding_ & kRead) && !replyIn_) stream_->Read(&reply_, Tagged(kRead));
     }
 
@@ -323,8 +329,8 @@ public:
             wire::ReadRequest next = ReadRequestFor(log, position, size);
             next.clear_position();
             next.set_next_block(true);
-            if (stream_->asked().size() <= kBlocksAhead / 2) {
-                while (stream_->Usable() && stream_->asked().size() < kBlocksAhead) stream_->Ask(next);
+            if (stream_->asked().size() <= kBlocksAhead / 2 && stream_->Usable()) {
+                stream_->Ask(next, kBlocksAhead - stream_->asked().size());
             }
         } else {
             stream_.reset();
@@ -372,14 +378,14 @@ private:
 
     // Sends a read request on the pass's stream, opening one when there is none
     // that will still answer it.
-    uint16_t Ask(wire::ReadRequest request) {
+    uint16_t Ask(const wire::ReadRequest& request) {
         if (!stream_ || !stream_->Usable()) {
             stream_.reset();
             std::shared_ptr<Channel> channel;
             if (uint16_t result = ChannelFor(name_, access_, channel)) return result;
             stream_ = std::make_unique<ReadStream>(std::move(channel), access_.timeoutMs);
         }
-        stream_->Ask(std::move(request));
+        stream_->Ask(request);
         return 0;
     }
 
