@@ -162,6 +162,7 @@ public:
     void Ask(const wire::ReadRequest& request, size_t count = 1) {
         for (size_t i = 0; i < count && !broken_; ++i) {
             asked_.push_back(request);
+            asked_.back().set_more_follow(i + 1 < count);
             // One write at a time: the last one must have been taken.
             if (!Await(kWrite, SystemClock::now() + timeout_)) stalled_ = broken_ = true;
             if (broken_) return;
