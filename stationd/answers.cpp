@@ -181,6 +181,10 @@ Opened StationService::Open(const Caller& caller, const std::string& station, Ne
 }
 
 void StationService::ReadLog(const Caller& caller, const wire::ReadRequest& request, wire::ReadReply& reply, ReadPass& pass) {
+    // The entries' room of the last reply is kept: the read writes over it, so
+    // only what the last block did not fill is zeroed when it is sized.
+    std::string entries;
+    entries.swap(*reply.mutable_entries());
     reply.Clear();
     auto now = std::chrono::steady_clock::now();
     std::string dir = pass.dir;
@@ -213,11 +217,11 @@ void StationService::ReadLog(const Caller& caller, const wire::ReadRequest& requ
         position = pass.next;
     }
     uint32_t size = std::min(request.max_bytes(), kMaxReadBytes);
-    std::string* entries = reply.mutable_entries();
-    entries->resize(size);
+    entries.resize(size);
     uint32_t bytesRead = 0, bytesAvailable = 0;
-    uint16_t result = pass.reader->Read(pass.dir, log, position, entries->data(), size, bytesRead, bytesAvailable);
-    entries->resize(bytesRead);
+    uint16_t result = pass.reader->Read(pass.dir, log, position, entries.data(), size, bytesRead, bytesAvailable);
+    entries.resize(bytesRead);
+    reply.mutable_entries()->swap(entries);
     if (result == kOk || result == kLogDamaged) {
         pass.next = position;
         pass.continues = true;

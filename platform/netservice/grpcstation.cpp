@@ -3,6 +3,7 @@
 // kept per station address and dropped when the transport fails.
 #include "platform/netservice/grpcstation.h"
 
+#include <grpcpp/generic/generic_stub.h>
 #include <grpcpp/grpcpp.h>
 
 #include <algorithm>
@@ -10,12 +11,15 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <span>
+#include <vector>
 
 #include "platform/base/asciitext.h"
 #include "platform/base/base.h"
 #include "platform/netservice/netservice.h"
 #include "platform/netservice/rpc/convert.h"
 #include "platform/netservice/rpc/library.h"
+#include "platform/netservice/rpc/readreply.h"
 #include "platform/netservice/rpc/station.grpc.pb.h"
 #include "platform/netservice/stationdir.h"
 
@@ -29,6 +33,9 @@ constexpr uint16_t kOutOfMemory = 8;
 struct Channel {
     std::shared_ptr<grpc::Channel> channel;
     std::unique_ptr<wire::Station::Stub> stub;
+    // For the read stream, whose replies are taken apart in the transport's
+    // buffers rather than parsed into messages.
+    std::unique_ptr<grpc::GenericStub> generic;
 };
 
 std::mutex g_channelsMutex;
@@ -79,6 +86,7 @@ uint16_t ChannelFor(const std::string& name, const RemoteAccess& access, std::sh
     auto channel = std::make_shared<Channel>();
     channel->channel = grpc::CreateCustomChannel(access.address, credentials, arguments);
     channel->stub = wire::Station::NewStub(channel->channel);
+    channel->generic = std::make_unique<grpc::GenericStub>(channel->channel);
     std::lock_guard lock(g_channelsMutex);
     auto [slot, added] = g_channels.emplace(key, channel);
     out = slot->second;
@@ -130,7 +138,8 @@ public:
         context_.set_deadline(ends_);
         // The call's headers go out with the first request.
         context_.set_initial_metadata_corked(true);
-        stream_ = channel_->stub->PrepareAsyncReadLog(&context_, &queue_);
+        static const std::string method = "/" + std::string(wire::Station::service_full_name()) + "/ReadLog";
+        stream_ = channel_->generic->PrepareCall(&context_, method, &queue_);
         stream_->StartCall(nullptr);
     }
 
@@ -168,7 +177,9 @@ public:
             if (broken_) return;
             grpc::WriteOptions options;
             if (i + 1 < count) options.set_buffer_hint();
-            stream_->Write(asked_.back(), options, Tagged(kWrite));
+            grpc::Slice bytes(asked_.back().SerializeAsString());
+            request_ = grpc::ByteBuffer(&bytes, 1);
+            stream_->Write(request_, options, Tagged(kWrite));
         }
         if (!(outstanding_ & kRead) && !replyIn_) stream_->Read(&reply_, Tagged(kRead));
     }
@@ -176,13 +187,14 @@ public:
     enum class Outcome { reply, timeout, ended };
     // The reply to the oldest request, waited for at most the deadline;
     // `status` tells why the stream ended.
-    Outcome Receive(wire::ReadReply& reply, grpc::Status& status) {
+    Outcome Receive(grpc::ByteBuffer& reply, grpc::Status& status) {
         asked_.pop_front();
         auto deadline = SystemClock::now() + timeout_;
         if (stalled_) return Outcome::timeout;
         if (!replyIn_ && !broken_ && !Await(kRead, deadline)) return Outcome::timeout;
         if (replyIn_) {
-            reply = std::move(reply_);
+            reply.Swap(&reply_);
+            reply_.Clear();
             replyIn_ = false;
             if (!asked_.empty() && !broken_) stream_->Read(&reply_, Tagged(kRead));  // the next one may come meanwhile
             return Outcome::reply;
@@ -226,9 +238,10 @@ private:
     SystemClock::time_point ends_;
     grpc::CompletionQueue queue_;
     grpc::ClientContext context_;
-    std::unique_ptr<grpc::ClientAsyncReaderWriter<wire::ReadRequest, wire::ReadReply>> stream_;
+    std::unique_ptr<grpc::GenericClientAsyncReaderWriter> stream_;
     std::deque<wire::ReadRequest> asked_;
-    wire::ReadReply reply_;
+    grpc::ByteBuffer request_;  // the one being written
+    grpc::ByteBuffer reply_;
     grpc::Status status_;
     unsigned outstanding_ = 0;  // the Tags of operations not yet come back
     bool broken_ = false;
@@ -290,7 +303,7 @@ public:
         bytesRead = 0;
         bytesAvailable = 0;
         bool midPass = !position.fromStart;
-        wire::ReadReply reply;
+        grpc::ByteBuffer reply;
         uint16_t result = 0;
         bool answered = false;
         if (stream_ && !stream_->asked().empty()) {
@@ -309,17 +322,20 @@ public:
             if (result == 0) result = Receive(reply, midPass);
         }
         if (result) return result;
-        result = rpc::ResultFromWire(reply.result());
-        const std::string& entries = reply.entries();
-        if (entries.size() > size) result = kRemoteGone;  // not what was asked for: no station of ours
+        rpc::ReadReplyFields fields;
+        // Entries beyond the size asked for, or no reply at all: no station of ours.
+        if (!TakeApart(reply, buffer, size, fields)) {
+            result = kRemoteGone;
+        } else {
+            result = rpc::ResultFromWire(fields.result);
+        }
         if (result != 0 && result != kLogDamaged) {
             stream_.reset();
             return result;
         }
-        std::copy(entries.begin(), entries.end(), static_cast<char*>(buffer));
-        bytesRead = static_cast<uint32_t>(entries.size());
-        bytesAvailable = reply.bytes_available();
-        position = rpc::FromWire(reply.position());
+        bytesRead = fields.entryBytes;
+        bytesAvailable = fields.bytesAvailable;
+        position = fields.position;
         handedBack_ = position;
         // The next blocks asked for now; a failure shows when the caller comes for
         // them. At the end of the log the stream ends, so that the station does not
@@ -377,6 +393,19 @@ private:
                handedBack_.generation == position.generation;
     }
 
+    // The reply's fields, its entries copied into `buffer`; false for one that
+    // is not a read reply of at most `size` bytes of entries.
+    bool TakeApart(const grpc::ByteBuffer& reply, void* buffer, uint32_t size, rpc::ReadReplyFields& fields) {
+        bool parsed = false;
+        if (reply.Dump(&slices_).ok()) {
+            pieces_.clear();
+            for (const auto& slice : slices_) pieces_.emplace_back(slice.begin(), slice.size());
+            parsed = rpc::ParseReadReply(pieces_, buffer, size, fields) == rpc::ReplyParse::ok;
+        }
+        slices_.clear();
+        return parsed;
+    }
+
     // Sends a read request on the pass's stream, opening one when there is none
     // that will still answer it.
     uint16_t Ask(const wire::ReadRequest& request) {
@@ -391,7 +420,7 @@ private:
     }
 
     // The reply to the request asked last; a stream that failed is dropped.
-    uint16_t Receive(wire::ReadReply& reply, bool midPass) {
+    uint16_t Receive(grpc::ByteBuffer& reply, bool midPass) {
         grpc::Status status;
         switch (stream_->Receive(reply, status)) {
             case ReadStream::Outcome::reply:
@@ -453,6 +482,8 @@ private:
     RemoteAccess access_;
     std::unique_ptr<ReadStream> stream_;  // of the read pass in progress
     LogPosition handedBack_;              // by the last reply the caller took from it
+    std::vector<grpc::Slice> slices_;     // of the reply being taken apart, kept for their room
+    std::vector<std::span<const uint8_t>> pieces_;
 };
 
 // [stations] over the network, the rest in the domain directory.
