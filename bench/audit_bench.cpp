@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr uint32_t kBigEntries = 1540000;  // about 65,500 KB of mkdomain's entries: the largest log
-constexpr uint32_t kHalfEntries = 750000;  // about 32,000 KB
+constexpr uint32_t kBigEntries = 957000;  // about 65,500 KB of mkdomain's BIGSERVER entries: the largest log
+constexpr uint32_t kHalfEntries = 478000;  // about 32,700 KB
 const char* const kServer = "\\\\BIGSERVER";
 
 // AUDIT_BENCH_ENTRIES replaces the largest log by a smaller one, for profiling under a simulator.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <iterator>
@@ -71,6 +72,66 @@ const char* const kServices[] = {"SERVER", "SPOOLER", "NETRUN", "ALERTER", "MESS
 const char* const kGroups[] = {"ADMINS", "USERS", "VERTRIEB", "BUCHHALTUNG", "GUESTS"};
 const uint16_t kPermissions[] = {0x0001, 0x0003, 0x0013, 0x0041, 0x0007, 0x0011, 0x0080, 0x001F, 0x0002};
 
+// The names an audit log is made of: a department server's few, or the many
+// of the central archive server, whose users come from the whole company and
+// whose files lie deep in a tree by year, department and case.
+struct AuditNames {
+    std::vector<std::string> users;
+    std::vector<std::string> workstations;
+    std::vector<std::string> files;
+    uint32_t filesPerSession = 1;  // at most, in one session with a connection
+};
+
+template <size_t N>
+std::vector<std::string> Names(const char* const (&items)[N]) {
+    return std::vector<std::string>(items, items + N);
+}
+
+const AuditNames& DepartmentNames() {
+    static const AuditNames names{Names(kUsers), Names(kWorkstations), Names(kFiles), 1};
+    return names;
+}
+
+const char* const kStaffSurnames[] = {
+    "MUELLER",    "SCHMIDT",  "SCHNEIDER", "FISCHER", "WEBER",    "MEYER", "WAGNER",  "BECKER",
+    "SCHULZ",     "HOFFMANN", "KOCH",      "RICHTER", "KLEIN",    "WOLF",  "NEUMANN", "SCHWARZ",
+    "ZIMMERMANN", "BRAUN",    "KR\x9AGER", "HOFMANN", "HARTMANN", "LANGE", "WERNER",  "KRAUSE"};
+const char* const kArchiveYears[] = {"1989", "1990", "1991", "1992", "1993", "1994"};
+const char* const kArchiveDepartments[] = {"VERTRIEB", "BUCHHALT", "PERSONAL", "EINKAUF",
+                                           "LAGER",    "LEITUNG",  "KUNDEND",  "TECHNIK"};
+const char* const kArchiveFolders[] = {"ANGEBOTE", "RECHNUNG", "VERTRAGE", "BRIEFE",  "PROTOKOL",
+                                       "LIEFERSC", "BESTELLG", "AUSWERTG", "PLANUNG", "KALKULAT"};
+const char* const kArchiveExtensions[] = {".DOC", ".TXT", ".WK1", ".DBF", ".ZIP", ".PCX", ".DAT"};
+
+const AuditNames& ArchiveNames() {
+    static const AuditNames names = [] {
+        AuditNames made;
+        Random random(0x41524348);  // a stream of its own: the other stations' logs stay as they are
+        made.users = Names(kUsers);
+        for (const char* surname : kStaffSurnames) {
+            made.users.push_back(surname);
+            made.users.push_back(std::string(1, static_cast<char>('A' + random.Below(26))) + "." + surname);
+        }
+        made.filesPerSession = 6;
+        made.workstations = Names(kWorkstations);
+        for (const char* department : kArchiveDepartments) {
+            for (int i = 1; i <= 6; ++i)
+                made.workstations.push_back("PC-" + std::string(department) + "-0" + std::to_string(i));
+        }
+        for (int i = 0; i < 6000; ++i) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%c%07u", 'A' + static_cast<int>(random.Below(26)),
+                          static_cast<unsigned>(random.Below(10000000)));
+            made.files.push_back(std::string("\\ARCHIV\\") + random.Pick(kArchiveYears) + "\\" +
+                                 random.Pick(kArchiveDepartments) + "\\" + random.Pick(kArchiveFolders) +
+                                 "\\" + random.Pick(kStaffSurnames) + "\\" + number +
+                                 random.Pick(kArchiveExtensions));
+        }
+        return made;
+    }();
+    return names;
+}
+
 struct Event {
     uint32_t time;
     uint32_t order;
@@ -79,7 +140,8 @@ struct Event {
 
 class AuditWriter {
 public:
-    AuditWriter(Random& random, uint32_t start, uint32_t end) : random_(random), start_(start), end_(end) {}
+    AuditWriter(Random& random, const AuditNames& names, uint32_t start, uint32_t end)
+        : random_(random), names_(names), start_(start), end_(end) {}
 
     void Add(uint32_t time, uint16_t type, const std::vector<AuditWord>& words) {
         Event event{time, static_cast<uint32_t>(events_.size()), {}};
@@ -102,8 +164,8 @@ public:
 
     // One episode of ordinary work.
     void Episode() {
-        const char* user = random_.Pick(kUsers);
-        const char* station = random_.Pick(kWorkstations);
+        const char* user = Pick(names_.users);
+        const char* station = Pick(names_.workstations);
         uint32_t t = RandomMoment(12 * 3600);
         switch (random_.Below(20)) {
             case 0:
@@ -116,14 +178,19 @@ public:
                 const char* share = random_.Pick(kShares);
                 uint32_t c = t + 2 + random_.Below(30);
                 Add(c, 4, {Text(station), Text(user), Text(share)});
-                uint32_t a = c + 5 + random_.Below(600);
-                const char* file = random_.Pick(kFiles);
-                uint16_t type = random_.Chance(50) ? 7 : 18;
-                Add(a, type, {Text(station), Text(user), Text(file), Number(random_.Pick(kPermissions))});
-                uint32_t closed = a + 1 + random_.Below(3 * 3600);
-                Add(closed, 9,
-                    {Text(station), Text(user), Number(0), Text(file), Number(0), Number(0),
-                     Number(Pick({0, 0, 1, 2}))});
+                uint32_t closed = c;
+                uint32_t files = names_.filesPerSession > 1 ? 1 + random_.Below(names_.filesPerSession) : 1;
+                for (uint32_t f = 0; f < files; ++f) {
+                    uint32_t a = c + 5 + random_.Below(600);
+                    const char* file = Pick(names_.files);
+                    uint16_t type = random_.Chance(50) ? 7 : 18;
+                    Add(a, type, {Text(station), Text(user), Text(file), Number(random_.Pick(kPermissions))});
+                    uint32_t fileClosed = a + 1 + random_.Below(3 * 3600);
+                    Add(fileClosed, 9,
+                        {Text(station), Text(user), Number(0), Text(file), Number(0), Number(0),
+                         Number(Pick({0, 0, 1, 2}))});
+                    closed = std::max(closed, fileClosed);
+                }
                 uint32_t stop = closed + random_.Below(1800);
                 Add(stop, 5, {Text(station), Text(user), Text(share), Number(0), Number(Pick({0, 0, 1, 2}))});
                 Add(stop + random_.Below(600), 2,
@@ -143,7 +210,7 @@ public:
                 break;
             case 10:
                 Add(t, 8,
-                    {Text(station), Text(user), Text(random_.Pick(kFiles)),
+                    {Text(station), Text(user), Text(Pick(names_.files)),
                      Number(random_.Pick(kPermissions))});
                 break;
             case 11:
@@ -160,12 +227,12 @@ public:
                 break;
             case 14:
                 Add(t, 12,
-                    {Text("ADMINPC"), Text("ADMIN"), Text(random_.Pick(kFiles)), Number(Pick({0, 1, 2}))});
+                    {Text("ADMINPC"), Text("ADMIN"), Text(Pick(names_.files)), Number(Pick({0, 1, 2}))});
                 break;
             case 15:
                 Add(t, 13,
                     {Text("ADMINPC"), Text("ADMIN"),
-                     random_.Chance(85) ? Text(random_.Pick(kUsers)) : AuditWord::NoText(),
+                     random_.Chance(85) ? Text(Pick(names_.users)) : AuditWord::NoText(),
                      Number(Pick({0, 1})), Number(Pick({0, 1, 2}))});
                 break;
             case 16:
@@ -173,7 +240,7 @@ public:
                 break;
             case 17:
                 Add(t, 19,
-                    {Text("ADMINPC"), Text("ADMIN"), Text(random_.Pick(kFiles)), Number(Pick({0, 1, 2, 9}))});
+                    {Text("ADMINPC"), Text("ADMIN"), Text(Pick(names_.files)), Number(Pick({0, 1, 2, 9}))});
                 break;
             case 18:
                 Add(t, 10, {Text(station), Text(user)});
@@ -258,17 +325,22 @@ public:
     }
 
 private:
+    const char* Pick(const std::vector<std::string>& names) {
+        return names[random_.Below(static_cast<uint32_t>(names.size()))].c_str();
+    }
     uint16_t Pick(std::initializer_list<uint16_t> values) {
         return *(values.begin() + random_.Below(static_cast<uint32_t>(values.size())));
     }
 
     Random& random_;
+    const AuditNames& names_;
     uint32_t start_, end_;
     std::vector<Event> events_;
 };
 
-std::string MakeAuditLog(Random& random, uint32_t start, uint32_t end, uint32_t count, bool edgeCases) {
-    AuditWriter writer(random, start, end);
+std::string MakeAuditLog(Random& random, const AuditNames& names, uint32_t start, uint32_t end,
+                         uint32_t count, bool edgeCases) {
+    AuditWriter writer(random, names, start, end);
     if (edgeCases) writer.EdgeCases();
     writer.Samples();
     while (writer.size() < count) writer.Episode();
@@ -454,6 +526,7 @@ struct StationPlan {
     std::vector<StationUser> users;
     uint32_t auditEntries;
     bool edgeCases = false;
+    bool archive = false;  // the central archive server's names
 };
 
 // The reason of a failed file operation in words, for the user of mkdomain.
@@ -552,7 +625,9 @@ uint16_t WriteDomain(const std::string& dir, const DomainOptions& options, std::
          "Zentraler Dateiserver (Archiv)",
          ServiceState::started,
          {{"ADMIN", 2}, {"GAST", 0}},
-         options.bigAuditEntries},
+         options.bigAuditEntries,
+         false,
+         true},
         {"SONDERFALL",
          "Testserver mit Sonderf\u00e4llen",
          ServiceState::started,
@@ -568,7 +643,9 @@ uint16_t WriteDomain(const std::string& dir, const DomainOptions& options, std::
         std::string stationDir = dir + "/" + plan.name;
         if (uint16_t result = MakeDirectory(stationDir, problem)) return result;
         std::string audit =
-            plan.auditEntries ? MakeAuditLog(random, start, end, plan.auditEntries, plan.edgeCases) : std::string();
+            plan.auditEntries ? MakeAuditLog(random, plan.archive ? ArchiveNames() : DepartmentNames(), start, end,
+                                             plan.auditEntries, plan.edgeCases)
+                           : std::string();
         std::string errors = MakeErrorLog(random, start, end, options.errorEntries, plan.edgeCases);
 
         StationSettings settings;

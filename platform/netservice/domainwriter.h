@@ -7,7 +7,9 @@
 //   DIR/SERVER1             server, ADMIN administrator
 //   DIR/SERVER2             server, ADMIN a plain user
 //   DIR/SERVER3             server, no entry for ADMIN
-//   DIR/BIGSERVER           server with a large audit log, ADMIN administrator
+//   DIR/BIGSERVER           the central archive server: a large audit log of the
+//                           whole company's users, deep file paths, several files
+//                           per session; ADMIN administrator
 //   DIR/SONDERFALL          server whose logs hold the edge cases (clocks of 1970,
 //                           1975, 1980, missing names, unknown types and codes)
 //   DIR/WORKSTN1            workstation without server service, error log only
