@@ -2,11 +2,14 @@
 //
 //   station_bench prepare DIR      a domain in DIR whose BIGSERVER keeps an audit log
 //                                  of 65,535 KB, with the domain's certificates
-//   station_bench open DIR directory|grpc
+//   station_bench open DIR directory|grpc|grpc-process
 //                                  trailview's main window on the offscreen platform:
 //                                  BIGSERVER's log read, decoded, sorted and shown;
 //                                  grpc: through a station service on loopback (TLS)
-//                                  in this process. Prints the pass's wall time.
+//                                  in this process; grpc-process: through one in a
+//                                  child process, as corvid-stationd runs on a station
+//                                  (its time counts with this process's once it has
+//                                  been waited for). Prints the pass's wall time.
 //   station_bench open DIR at:PORT the same through a station service already listening
 //                                  on 127.0.0.1:PORT (corvid-stationd --station DIR/BIGSERVER
 //                                  with the certificates of DIR/tls), in a process of its own
@@ -18,9 +21,13 @@
 //
 // Time whole processes with /usr/bin/time or a harness that pairs two commands;
 // the figures printed here are the parts inside.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -146,9 +153,67 @@ bool CreateTrailviewWindow(const std::string& dir) {
     return recordView != nullptr;
 }
 
+// A station service in a child process, forked before anything of gRPC or Qt
+// exists in this one. It serves until `stop` is closed.
+struct ChildService {
+    pid_t pid = -1;
+    int stop = -1;  // write end of the pipe the child waits on
+    int port = 0;
+};
+
+bool StartChildService(const std::string& dir, ChildService& child) {
+    int portPipe[2], stopPipe[2];
+    if (pipe2(portPipe, O_CLOEXEC) != 0) return false;
+    if (pipe2(stopPipe, O_CLOEXEC) != 0) return false;
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        close(portPipe[0]);
+        close(stopPipe[1]);
+        // Ended without the service's orderly stop, which would wait out its grace
+        // for the connection the parent still holds: that is no part of a pass.
+        auto* service = new stationd::StationServer;
+        std::string problem;
+        int port = 0;
+        if (service->Start(ServiceFor(dir, {"BIGSERVER"}), problem))
+            port = service->port();
+        else
+            std::fprintf(stderr, "%s\n", problem.c_str());
+        if (write(portPipe[1], &port, sizeof port) != sizeof port) port = 0;
+        close(portPipe[1]);
+        char byte;
+        while (port != 0 && read(stopPipe[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        _exit(port != 0 ? 0 : 1);
+    }
+    close(portPipe[1]);
+    close(stopPipe[0]);
+    child.pid = pid;
+    child.stop = stopPipe[1];
+    if (read(portPipe[0], &child.port, sizeof child.port) != sizeof child.port) child.port = 0;
+    close(portPipe[0]);
+    return child.port != 0;
+}
+
+void StopChildService(ChildService& child) {
+    if (child.pid < 0) return;
+    close(child.stop);
+    int status;
+    while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    child.pid = -1;
+}
+
 int Open(const std::string& dir, const std::string& backend) {
     std::unique_ptr<stationd::StationServer> service;
-    if (backend == "grpc") {
+    ChildService child;
+    if (backend == "grpc-process") {
+        if (!StartChildService(dir, child)) {
+            StopChildService(child);
+            return 1;
+        }
+        UseRemote(dir, "BIGSERVER = 127.0.0.1:" + std::to_string(child.port));
+    } else if (backend == "grpc") {
         service = std::make_unique<stationd::StationServer>();
         std::string problem;
         if (!service->Start(ServiceFor(dir, {"BIGSERVER"}), problem)) {
@@ -163,7 +228,10 @@ int Open(const std::string& dir, const std::string& backend) {
     } else {
         return 2;
     }
-    if (!CreateTrailviewWindow(dir)) return 1;
+    if (!CreateTrailviewWindow(dir)) {
+        StopChildService(child);
+        return 1;
+    }
     auto start = Clock::now();
     SendMsg(mainWindow, UM_READLOG, OP_READ);  // returns when the progress dialog has closed
     ProcessPendingMessages();
@@ -175,6 +243,7 @@ int Open(const std::string& dir, const std::string& backend) {
                 store ? store->Count() : 0u, seconds, usage.ru_maxrss / 1024);
     bool shown = store && store->Count() > 1 && IsWindowVisible(recordView);
     DestroyWindow(frameWindow);
+    StopChildService(child);
     return shown ? 0 : 1;
 }
 
@@ -269,6 +338,7 @@ int main(int argc, char** argv) {
     if (mode == "stream") return Stream(dir);
     if (mode == "servers" && argc > 3) return Servers(dir, std::atoi(argv[3]));
     std::fprintf(stderr,
-                 "usage: station_bench prepare DIR | open DIR directory|grpc|at:PORT | stream DIR | servers DIR N\n");
+                 "usage: station_bench prepare DIR | open DIR directory|grpc|grpc-process|at:PORT | stream DIR |"
+                 " servers DIR N\n");
     return 2;
 }

@@ -15,6 +15,7 @@
 
 #include "platform/base/base.h"
 #include "platform/netservice/netservice.h"
+#include "platform/netservice/rpc/library.h"
 #include "platform/netservice/rpc/station.grpc.pb.h"
 #include "platform/netservice/stationdir.h"
 #include "stationd/answers.h"
@@ -27,6 +28,9 @@ namespace {
 constexpr int kMaxCallsPerConnection = 32;
 // The memory the library may take for the buffers of all connections.
 constexpr size_t kMaxBufferBytes = 128u << 20;
+// What a stream may hold back of the replies to a batch of read requests
+// before they go out (a viewer asks for eight blocks of 32,668 bytes at once).
+constexpr int kBatchReplyBytes = 512 << 10;
 
 using AsyncStation = wire::Station::AsyncService;
 
@@ -105,7 +109,13 @@ public:
                 if (!ok) return Finish();  // the caller ended the pass, or went
                 calls_.service.ReadLog(caller_, request_, reply_, pass_);
                 step_ = Step::writing;
-                stream_.Write(reply_, this);
+                // The replies to a batch of requests go out together, in the
+                // write of the last one.
+                if (request_.more_follow()) {
+                    stream_.Write(reply_, grpc::WriteOptions().set_buffer_hint(), this);
+                } else {
+                    stream_.Write(reply_, this);
+                }
                 return;
             case Step::writing:
                 if (!ok) return Finish();
@@ -206,6 +216,7 @@ bool StationServer::Start(const ServiceOptions& options, std::string& problem) {
         return false;
     }
     state_->service = std::make_unique<StationService>(options.stationDirs);
+    netservice::rpc::PrepareLibrary();
     grpc::ServerBuilder builder;
     if (!options.listenAddress.empty()) {
         if (options.authorityPem.empty() || options.certificatePem.empty() || options.keyPem.empty()) {
@@ -231,6 +242,7 @@ bool StationServer::Start(const ServiceOptions& options, std::string& problem) {
     builder.SetResourceQuota(quota);
     builder.AddChannelArgument(GRPC_ARG_MAX_CONCURRENT_STREAMS, kMaxCallsPerConnection);
     builder.SetMaxReceiveMessageSize(1 << 20);
+    builder.AddChannelArgument(GRPC_ARG_HTTP2_WRITE_BUFFER_SIZE, kBatchReplyBytes);
     builder.RegisterService(&state_->station);
     state_->queue = builder.AddCompletionQueue();
     state_->server = builder.BuildAndStart();

@@ -15,6 +15,7 @@
 #include "platform/base/base.h"
 #include "platform/netservice/netservice.h"
 #include "platform/netservice/rpc/convert.h"
+#include "platform/netservice/rpc/library.h"
 #include "platform/netservice/rpc/station.grpc.pb.h"
 #include "platform/netservice/stationdir.h"
 
@@ -74,6 +75,7 @@ uint16_t ChannelFor(const std::string& name, const RemoteAccess& access, std::sh
     // A window that takes many blocks from the start, so that the first blocks
     // of a pass do not wait for the window to grow.
     arguments.SetInt(GRPC_ARG_HTTP2_STREAM_LOOKAHEAD_BYTES, 4 << 20);
+    rpc::PrepareLibrary();
     auto channel = std::make_shared<Channel>();
     channel->channel = grpc::CreateCustomChannel(access.address, credentials, arguments);
     channel->stub = wire::Station::NewStub(channel->channel);
@@ -109,8 +111,11 @@ using SystemClock = std::chrono::system_clock;
 constexpr auto kStreamLifetime = std::chrono::minutes(2);
 // How long the reason of a broken read stream is waited for.
 constexpr auto kStatusGrace = std::chrono::seconds(1);
-// The blocks of a pass asked for before the caller comes for them.
-constexpr size_t kBlocksAhead = 4;
+// The blocks of a pass asked for before the caller comes for them. They are
+// asked for in batches, once half of them have been taken, each batch one
+// write: the service then wakes once for a batch and answers it back to back,
+// and the reader finds the replies waiting and takes several with one receive.
+constexpr size_t kBlocksAhead = 16;
 
 // One read pass as one stream of the station service: a request per block,
 // each answered by one reply, in order. The events of the stream come from a
@@ -150,13 +155,21 @@ public:
     // Whether a new request would still be answered within the stream's life.
     bool Usable() const { return !broken_ && SystemClock::now() + 2 * timeout_ < ends_; }
 
-    // Sends one request; its reply comes with Receive, after those asked before.
-    void Ask(wire::ReadRequest request) {
-        asked_.push_back(std::move(request));
-        // One write at a time: the last one must have gone out.
-        if (!Await(kWrite, SystemClock::now() + timeout_)) stalled_ = broken_ = true;
-        if (broken_) return;
-        stream_->Write(asked_.back(), Tagged(kWrite));
+    // Sends requests (`count` of the same one); their replies come with Receive,
+    // after those asked before. Several go out as one write: all but the last
+    // with the buffer hint, which the library completes as soon as it has taken
+    // the message into the stream's buffer, and the last flushes them together.
+    void Ask(const wire::ReadRequest& request, size_t count = 1) {
+        for (size_t i = 0; i < count && !broken_; ++i) {
+            asked_.push_back(request);
+            asked_.back().set_more_follow(i + 1 < count);
+            // One write at a time: the last one must have been taken.
+            if (!Await(kWrite, SystemClock::now() + timeout_)) stalled_ = broken_ = true;
+            if (broken_) return;
+            grpc::WriteOptions options;
+            if (i + 1 < count) options.set_buffer_hint();
+            stream_->Write(asked_.back(), options, Tagged(kWrite));
+        }
         if (!(outstanding_ & kRead) && !replyIn_) stream_->Read(&reply_, Tagged(kRead));
     }
 
@@ -317,7 +330,9 @@ public:
             wire::ReadRequest next = ReadRequestFor(log, position, size);
             next.clear_position();
             next.set_next_block(true);
-            while (stream_->Usable() && stream_->asked().size() < kBlocksAhead) stream_->Ask(next);
+            if (stream_->asked().size() <= kBlocksAhead / 2 && stream_->Usable()) {
+                stream_->Ask(next, kBlocksAhead - stream_->asked().size());
+            }
         } else {
             stream_.reset();
         }
@@ -364,14 +379,14 @@ private:
 
     // Sends a read request on the pass's stream, opening one when there is none
     // that will still answer it.
-    uint16_t Ask(wire::ReadRequest request) {
+    uint16_t Ask(const wire::ReadRequest& request) {
         if (!stream_ || !stream_->Usable()) {
             stream_.reset();
             std::shared_ptr<Channel> channel;
             if (uint16_t result = ChannelFor(name_, access_, channel)) return result;
             stream_ = std::make_unique<ReadStream>(std::move(channel), access_.timeoutMs);
         }
-        stream_->Ask(std::move(request));
+        stream_->Ask(request);
         return 0;
     }
 

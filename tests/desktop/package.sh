@@ -47,8 +47,23 @@ for program in trailview faultview mkdomain; do
   file "$root/usr/bin/$program" | grep -q ", stripped" || fail "$program is not stripped"
 done
 
-# The unpacked trailview on the demo domain (no configuration in this home).
-"$root/usr/bin/trailview" >"$work/trailview.out" 2>&1 &
+pass_ended() {  # or the program is gone, which the checks below report
+  grep -q '^trace painted ' "$work/trailview.out" || ! kill -0 "$program_pid" 2>/dev/null
+}
+activate() {  # WINDOW
+  xdotool windowactivate --sync "$1" 2>/dev/null
+  wait_until 120 window_active "$1" || fail "window $1 did not become active"
+}
+clipboard_filled() {
+  [ -n "$(timeout 10 xclip -o -selection clipboard 2>/dev/null)" ]
+}
+window_gone() {  # WINDOW
+  ! xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"
+}
+
+# The unpacked trailview on the demo domain (no configuration in this home),
+# tracing its phases: "trace painted" ends its pass of reading the log.
+CORVID_TRACE=1 "$root/usr/bin/trailview" >"$work/trailview.out" 2>&1 &
 program_pid=$!
 window=$(window_named "Corvid Prüfprotokolldienstprogramm für \\\\ADMINPC")
 if [ -z "$window" ]; then
@@ -58,25 +73,27 @@ else
   [ -f "$HOME/.local/share/corvid/demo/requester.conf" ] || fail "no demo domain was created"
   xdotool search --onlyvisible --name "^Hilfe nicht verf" >/dev/null && fail "trailview did not find its help library"
   # The details of the selected entry, copied: its description comes from the message file.
-  xdotool windowactivate --sync "$window" 2>/dev/null
-  sleep 1
+  # Keys go to the window only once its pass has ended and it is active.
+  wait_until 300 pass_ended || fail "trailview's pass did not end"
+  activate "$window"
   xdotool key Return
   details=$(window_named "Prüfereignisdetails")
   if [ -n "$details" ]; then
+    activate "$details"
     xdotool key ctrl+c
-    sleep 0.5
+    wait_until 60 clipboard_filled
     fields=$(timeout 10 xclip -o -selection clipboard 2>/dev/null)
     description=$(sed -n '/^Beschreibung:/,$p' <<<"$fields" | sed '1s/^Beschreibung: *//' | tr -d '\n')
     [ -n "$description" ] || fail "the details have no description (message files not found?): '$fields'"
     xdotool key Escape
-    sleep 0.5
+    wait_until 60 window_gone "$details" || fail "Escape did not close the details"
   else
     fail "Enter opened no details"
   fi
-  xdotool windowactivate --sync "$window" 2>/dev/null
+  activate "$window"
   xdotool key F1
   [ -n "$(window_named "Hilfe für Protokolldienstprogramm")" ] || fail "F1 opened no help window"
-  xdotool windowactivate --sync "$window" 2>/dev/null
+  activate "$window"
   xdotool key F3
   timeout 60 tail --pid="$program_pid" -f /dev/null || fail "trailview did not end on F3"
 fi

@@ -193,6 +193,21 @@ TEST_F(RemoteStationTest, AReadStreamGoesOnFromWhereItsLastReplyEnded) {
     }
     EXPECT_TRUE(data == file.substr(0, data.size()));
     EXPECT_EQ(reply.position().offset(), data.size()) << "the position handed back is where the next block starts";
+    // Three more in one write, the first two saying that more follow: their
+    // replies may wait for the last one's, and then all three come, in order.
+    wire::ReadRequest more = next;
+    more.set_more_follow(true);
+    ASSERT_TRUE(stream->Write(more, grpc::WriteOptions().set_buffer_hint()));
+    ASSERT_TRUE(stream->Write(more, grpc::WriteOptions().set_buffer_hint()));
+    ASSERT_TRUE(stream->Write(next));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(stream->Read(&reply));
+        ASSERT_EQ(reply.result(), 0u);
+        EXPECT_FALSE(reply.entries().empty());
+        data += reply.entries();
+    }
+    EXPECT_TRUE(data == file.substr(0, data.size()));
+    EXPECT_EQ(reply.position().offset(), data.size());
     stream->WritesDone();
     EXPECT_TRUE(stream->Finish().ok());
 }
