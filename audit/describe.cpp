@@ -209,6 +209,8 @@ bool CleanedMessage(uint32_t number, const char* insertion, std::string_view& me
 }
 
 bool IsEnding(uint16_t type) { return type == 2 || type == 5 || type == 9 || type == 15; }
+// Types without a text of their own: their description is made from the type number.
+bool IsUnknownType(uint16_t type) { return type == 10 || type >= 20; }
 }  // namespace
 
 void PermissionLetters(uint16_t permissions, char* buffer, size_t size) {
@@ -238,7 +240,7 @@ uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entryBytes, uint
     record->descriptionBase = nullptr;
     record->describeFlags = 0;
     // The unknown-type text is made from the type alone.
-    if (type == 10 || type >= 20) return 0;
+    if (IsUnknownType(type)) return 0;
 
     // The base is built in descriptionBuffer, unless it is a message whose
     // cleaned text the pass already holds. Endings keep what comes before
@@ -286,7 +288,7 @@ const char* AuditDescription(const AuditRecord& record, AuditDescriptionText& te
     const uint16_t type = record.eventType;
     const char* base = record.descriptionBase;
     char* buffer = text.data();
-    if (type == 10 || type >= 20) {
+    if (IsUnknownType(type)) {
         WriteUnknownType(type, buffer);
         CleanMessageText(buffer);
         return std::strlen(buffer) >= 2 ? buffer : nullptr;
