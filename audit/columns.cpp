@@ -12,8 +12,7 @@ constexpr uint32_t kUserField = offsetof(AuditRecord, userId);
 constexpr uint32_t kWorkstationField = offsetof(AuditRecord, workstation);
 constexpr uint32_t kEventField = offsetof(AuditRecord, eventText);
 constexpr uint32_t kDescriptionField = offsetof(AuditRecord, description);
-constexpr uint32_t kDateField = offsetof(AuditRecord, logDate);
-constexpr uint32_t kTimeField = offsetof(AuditRecord, logTime);
+constexpr uint32_t kStampField = offsetof(AuditRecord, timeStamp);
 constexpr uint8_t kBothLines = SEPARATOR_VERTICAL | SEPARATOR_HORIZONTAL;
 
 std::vector<ColumnInfo> AuditColumns(bool hasEntries) {
@@ -24,8 +23,8 @@ std::vector<ColumnInfo> AuditColumns(bool hasEntries) {
             {user, COLUMN_TEXT, kUserField, ALIGN_LEFT, SEPARATOR_HORIZONTAL},
             {workstation, COLUMN_TEXT, kWorkstationField, ALIGN_LEFT, SEPARATOR_HORIZONTAL},
             {event, COLUMN_TEXT, kEventField, ALIGN_LEFT, SEPARATOR_HORIZONTAL},
-            {date, COLUMN_DATE, kDateField, ALIGN_LEFT, SEPARATOR_HORIZONTAL},
-            {time, COLUMN_TIME, kTimeField, ALIGN_LEFT, SEPARATOR_HORIZONTAL},
+            {date, COLUMN_DATE, kStampField, ALIGN_LEFT, SEPARATOR_HORIZONTAL},
+            {time, COLUMN_TIME, kStampField, ALIGN_LEFT, SEPARATOR_HORIZONTAL},
         };
     }
     // One blank record: every column shows its (null) description.

@@ -56,12 +56,7 @@ int CompareBy(const RecordHeader* first, const RecordHeader* second, void*) {
         if (const int order = CompareFolded(a->userId, b->userId)) return order;
     }
     if constexpr (byEvent) {
-        // Names of the loaded set compare by their ranks, found once.
-        int order = 0;
-        if (a->eventText != b->eventText &&
-            !CompareRankedNames(loadedAuditTexts, a->eventText, b->eventText, order))
-            order = CompareFolded(a->eventText, b->eventText);
-        if (order) return order;
+        if (const int order = CompareFolded(a->eventText, b->eventText)) return order;
     }
     return newestFirst ? -CompareTimes(a, b) : CompareTimes(a, b);
 }

@@ -56,7 +56,6 @@ uint16_t FillRecord(AuditRecord* record, const AuditEntry& entry, const char* no
     record->userId = noUser;
     record->workstation = noWorkstation;
     record->timeStamp = entry.Time();
-    SplitRecordTime(record->timeStamp, record->logDate, record->logTime);
     record->eventType = entry.Type();
 
     if (record->eventType >= 1 && record->eventType <= 19) {
@@ -103,12 +102,11 @@ BuiltBlock BuildAuditBlock(RecordStore& store, const LogBlock& block) {
         if (!noUser || !noWorkstation) return built;
     }
     uint32_t offset = 0;
-    for (uint32_t i = 0; i < count && record; ++i) {
+    for (uint32_t i = 0; i < count; ++i, ++record) {
         ++built.entriesStarted;
         const AuditEntry entry{bytes + offset, LengthAt(bytes, size, offset)};
         if (FillRecord(record, entry, noUser, noWorkstation) != 0) return built;
         offset += entry.length;
-        record = AsAuditRecord(record->header.next);
     }
     built.complete = true;
     built.decoded.result = damaged ? ResultCode::LogDamaged : ResultCode::Ok;

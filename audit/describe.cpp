@@ -231,7 +231,9 @@ uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entryBytes, uint
     const AuditEntry entry{entryBytes, entryLength};
     const uint16_t type = record->eventType;
 
-    record->eventText = AuditEventText(type);
+    const char* eventText = PassAuditEventText(type);
+    if (!eventText && AuditEventText(type)) return ResultCode::NotEnoughMemory;
+    record->eventText = eventText;
     record->description = nullptr;
 
     // The description is built in descriptionBuffer and cleaned, unless it is a

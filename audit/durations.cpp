@@ -102,7 +102,7 @@ void SetStartDuration(const StartSlot& slot, std::string_view durationText, uint
         description = KeepMadeAuditText(key, std::string_view(text.data(), keep + added));
     }
     // The start record may already be in the view, which reads it on the window thread.
-    std::atomic_ref<const char*>(slot.record->description).store(description, std::memory_order_release);
+    slot.record->description = description;
 }
 
 // Appends `value` in decimal with at least `digits` digits, leading zeros first.

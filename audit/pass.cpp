@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audit/audit.h"
+#include "audit/texts.h"
 #include "platform/window/textpool.h"
 
 namespace {
@@ -12,6 +13,7 @@ RecordStore* passStore = nullptr;
 TextPool passTexts;
 TextPool passNames;
 MadeTextTable madeTexts;
+std::array<const char*, kAuditEventTypeCount> eventTexts;  // kept copies; null: not yet kept
 
 // User IDs and workstation names: a log names few, so nearly every name is
 // found in this small table, by a hash of its bytes and one comparison,
@@ -42,6 +44,14 @@ const char* PoolAuditName(std::string_view text) {
     return pooled;
 }
 
+const char* PassAuditEventText(uint16_t type) {
+    const char* name = AuditEventText(type);
+    if (!name) return nullptr;
+    const char*& kept = eventTexts[type < kAuditEventTypeCount - 1 ? type : kAuditEventTypeCount - 1];
+    if (!kept) kept = PoolAuditName(name);
+    return kept;
+}
+
 const char* FindMadeAuditText(MadeTextTable::Key key) { return madeTexts.Find(key); }
 
 const char* KeepMadeAuditText(MadeTextTable::Key key, std::string_view text) {
@@ -58,6 +68,7 @@ void ResetAuditPass(RecordStore* store) {
     passNames.Clear();
     madeTexts.Clear();
     knownNames.fill(KnownName{});
+    eventTexts.fill(nullptr);
     ForgetAuditStarts();
     ForgetAuditMessages();
 }

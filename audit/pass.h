@@ -17,6 +17,11 @@ const char* PoolAuditText(std::string_view text);
 // descriptions so that looking them up stays quick.
 const char* PoolAuditName(std::string_view text);
 
+// The event name of a type (as AuditEventText) kept for the pass in the
+// view's arena, once for equal names; null for a name shorter than 2
+// characters, or when memory runs out.
+const char* PassAuditEventText(uint16_t type);
+
 // Descriptions made from a few numbers, found again by them for the rest of
 // the pass: what the text was made of, a kept text it begins with (or null),
 // and a number (a duration code, an event type). Equal keys stand for texts

@@ -14,19 +14,19 @@ constexpr size_t kUserIdCapacity = 20;       // characters of a user ID, without
 constexpr size_t kWorkstationCapacity = 16;  // characters of a workstation name, without the zero
 
 // The fields that the sort orders compare come first, so that a comparison
-// mostly reads one cache line of each record.
+// mostly reads the start of each record. Texts are references into the
+// store's arena; date and time are made from the time stamp where shown.
 struct AuditRecord {
     RecordHeader header;
-    const char* userId;       // at most 20 characters; "***" when the entry names no user
-    const char* eventText;    // event name; null when shorter than 2 characters
-    uint32_t timeStamp;       // seconds since 1970 as read
+    TextField userId;       // at most 20 characters; "***" when the entry names no user
+    TextField eventText;    // event name; null when shorter than 2 characters
+    uint32_t timeStamp;     // seconds since 1970 as read
+    TextField workstation;  // at most 16 characters; "***" when the entry names no workstation
+    TextField description;  // null when shorter than 2 characters
     uint16_t eventType;
-    RecordDate logDate;       // of timeStamp, universal time; 1.1.80 when it cannot be broken down
-    RecordTime logTime;
-    const char* workstation;  // at most 16 characters; "***" when the entry names no workstation
-    const char* description;  // null when shorter than 2 characters
+    uint16_t reserved;
 };
-static_assert(sizeof(AuditRecord) == 64);
+static_assert(sizeof(AuditRecord) == 32);
 
 inline const AuditRecord* AsAuditRecord(const RecordHeader* record) {
     return reinterpret_cast<const AuditRecord*>(record);

@@ -10,47 +10,13 @@
 #include "resources/resources.h"
 #include "shell/shell.h"
 
-const AuditTexts* loadedAuditTexts = nullptr;
-
 namespace {
 constexpr uint16_t kFirstEventNameId = 400;
 constexpr size_t kEventNameCapacity = 255;
 
-// One set per code page met; a set is never freed, because records of an
-// earlier pass may still point to its names.
+// One set per code page met.
 std::map<uint16_t, std::unique_ptr<AuditTexts>> textSets;
 const AuditTexts* current = nullptr;
-
-// Lays the distinct names out one after the other, each after its rank.
-void RankNames(AuditTexts& texts) {
-    std::vector<std::string> distinct;
-    for (const std::string& name : texts.eventNames) {
-        if (name.size() >= 2 && std::find(distinct.begin(), distinct.end(), name) == distinct.end())
-            distinct.push_back(name);
-    }
-    std::vector<std::string> sorted = distinct;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
-        return CompareAuditTexts(a.c_str(), b.c_str()) < 0;
-    });
-    std::vector<size_t> offsets;
-    std::string& block = texts.rankedNames;
-    for (const std::string& name : distinct) {
-        // Names that compare as equal share a rank.
-        unsigned rank = 0;
-        while (CompareAuditTexts(sorted[rank].c_str(), name.c_str()) < 0) ++rank;
-        block += static_cast<char>(rank);
-        offsets.push_back(block.size());
-        block += name;
-        block += '\0';
-    }
-    for (size_t type = 0; type < texts.eventNames.size(); ++type) {
-        const std::string& name = texts.eventNames[type];
-        texts.eventText[type] = nullptr;
-        for (size_t i = 0; i < distinct.size(); ++i) {
-            if (distinct[i] == name) texts.eventText[type] = block.data() + offsets[i];
-        }
-    }
-}
 
 std::string LoadText(uint16_t id, size_t capacity) {
     std::string buffer(capacity + 1, '\0');
@@ -69,7 +35,8 @@ std::unique_ptr<AuditTexts> LoadTexts(uint16_t codePage) {
         name.resize(std::char_traits<char>::length(name.c_str()));
         texts->eventNames[type] = std::move(name);
     }
-    RankNames(*texts);
+    for (size_t type = 0; type < texts->eventNames.size(); ++type)
+        texts->eventText[type] = texts->eventNames[type].size() >= 2 ? texts->eventNames[type].c_str() : nullptr;
     texts->unknownType = LoadText(360, kEventNameCapacity);
     texts->noName = LoadText(361, 20);
     texts->unknownDuration = LoadText(362, 255);
@@ -90,7 +57,6 @@ void RefreshAuditTexts() {
     std::unique_ptr<AuditTexts>& slot = textSets[codePage];
     if (!slot) slot = LoadTexts(codePage);
     current = slot.get();
-    loadedAuditTexts = current;
 }
 
 const AuditTexts& CurrentAuditTexts() {

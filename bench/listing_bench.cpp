@@ -50,10 +50,10 @@ void PrepareHome() {
 
 void FillAudit(RecordStore& store) {
     RecordHeader* first = store.Allocate(sizeof(AuditRecord), kRecords);
-    const char* events[] = {"Sitzung angemeldet", "Zugriff erteilt", "Verbindung beendet"};
-    uint32_t i = 0;
-    for (RecordHeader* header = first; header; header = header->next, ++i) {
-        AuditRecord& record = *AsAuditRecord(header);
+    const char* events[] = {store.CopyText("Sitzung angemeldet"), store.CopyText("Zugriff erteilt"),
+                            store.CopyText("Verbindung beendet")};
+    for (uint32_t i = 0; i < kRecords; ++i) {
+        AuditRecord& record = AsAuditRecord(first)[i];
         char name[24];
         std::snprintf(name, sizeof name, "USER%05u", i % 5000);
         record.userId = store.CopyText(name);
@@ -75,10 +75,10 @@ void FillError(RecordStore& store) {
     RecordHeader* first = store.Allocate(sizeof(ErrorRecord), kRecords);
     uint8_t data[40];
     for (size_t b = 0; b < sizeof data; ++b) data[b] = static_cast<uint8_t>(b * 7);
-    uint32_t i = 0;
-    for (RecordHeader* header = first; header; header = header->next, ++i) {
-        ErrorRecord& record = *AsErrorRecord(header);
-        record.programName = "SERVER";
+    const char* program = store.CopyText("SERVER");
+    for (uint32_t i = 0; i < kRecords; ++i) {
+        ErrorRecord& record = AsErrorRecord(first)[i];
+        record.programName = program;
         record.errorCode = static_cast<uint16_t>(2100 + i % 300);
         record.timeStamp = 819828309 + i * 37;
         record.messageText = store.CopyText(

@@ -7,6 +7,8 @@
 // that other log viewers are given in the start-up comparison (bench/startup).
 //
 // Usage: logpass audit|error SERVER LISTING   (with CORVID_REQUESTER_CONF set)
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +79,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     Report("read-and-decode", start);
+    // Where the memory of the pass lies: the store's arena (records and texts) and the heap.
+    std::printf("arena-MiB %.1f heap-in-use-MiB %.1f resident-MiB %.1f\n", store.ArenaBytes() / 1048576.0,
+                (mallinfo2().uordblks + mallinfo2().hblkhd) / 1048576.0, StatusMiB("VmRSS:"));
     // Sorts as the program does, in the order of a sort code.
     const auto sortIn = [&store](uint8_t mode) {
         currentComparator = kindRoutines->comparatorForSortMode(mode);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/window/recordview.h"
@@ -32,9 +33,8 @@ constexpr uint32_t kBlock = 400;
 
 struct BenchRecord {
     RecordHeader header;
-    const char* text;
-    RecordDate date;
-    RecordTime time;
+    TextField text;
+    uint32_t shownTime;  // what the date and time columns show
     uint32_t timeStamp;
 };
 
@@ -91,12 +91,14 @@ void BM_RecordViewMillion(benchmark::State& state) {
         RecordStore* store = RecordViewStore(view);
         store->SetColumns(
             {{"Ereignis", COLUMN_TEXT, offsetof(BenchRecord, text), ALIGN_LEFT, SEPARATOR_VERTICAL},
-             {"Datum", COLUMN_DATE, offsetof(BenchRecord, date), ALIGN_CENTER, SEPARATOR_VERTICAL},
-             {"Zeit", COLUMN_TIME, offsetof(BenchRecord, time), ALIGN_CENTER, SEPARATOR_VERTICAL}});
+             {"Datum", COLUMN_DATE, offsetof(BenchRecord, shownTime), ALIGN_CENTER, SEPARATOR_VERTICAL},
+             {"Zeit", COLUMN_TIME, offsetof(BenchRecord, shownTime), ALIGN_CENTER, SEPARATOR_VERTICAL}});
         if (visibleWhileFilling) {
             RecordViewApplySettings(view, {true, 1, 200});
             ShowWindow(view, true);
         }
+        const char* texts[std::size(kTexts)];
+        for (size_t t = 0; t < std::size(kTexts); ++t) texts[t] = store->CopyText(kTexts[t]);
         ProcessPendingMessages();
         const size_t residentBefore = ResidentBytes();
 
@@ -106,15 +108,13 @@ void BM_RecordViewMillion(benchmark::State& state) {
         const uint32_t total = RecordCount();
         for (uint32_t done = 0; done < total; done += kBlock) {
             RecordHeader* first = store->Allocate(sizeof(BenchRecord), kBlock);
-            uint32_t i = done;
-            for (RecordHeader* r = first; r; r = r->next, ++i) {
-                auto* record = reinterpret_cast<BenchRecord*>(r);
+            for (uint32_t k = 0; k < kBlock; ++k) {
+                const uint32_t i = done + k;
+                auto* record = reinterpret_cast<BenchRecord*>(first) + k;
                 seed = seed * 1103515245u + 12345u;
                 record->timeStamp = 800000000u + (seed >> 8) % 100000000u;
-                record->text = kTexts[i % 8];
-                record->date = {static_cast<uint8_t>(1 + i % 28), static_cast<uint8_t>(1 + i % 12), 95};
-                record->time = {static_cast<uint8_t>(i % 24), static_cast<uint8_t>(i % 60),
-                                static_cast<uint8_t>(i % 60), 0};
+                record->text = texts[i % 8];
+                record->shownTime = 788918400u + i % 28 * 86400u + i % 12 * 2678400u + i % 24 * 3600u + i % 60 * 61u;
             }
             store->Insert(first, kBlock);
             QCoreApplication::processEvents();

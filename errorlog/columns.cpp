@@ -10,8 +10,7 @@
 
 namespace {
 constexpr uint32_t kProgramField = offsetof(ErrorRecord, programName);
-constexpr uint32_t kDateField = offsetof(ErrorRecord, logDate);
-constexpr uint32_t kTimeField = offsetof(ErrorRecord, logTime);
+constexpr uint32_t kStampField = offsetof(ErrorRecord, timeStamp);
 constexpr uint32_t kMessageField = offsetof(ErrorRecord, messageText);
 constexpr uint8_t kBothLines = SEPARATOR_VERTICAL | SEPARATOR_HORIZONTAL;
 
@@ -19,8 +18,8 @@ std::vector<ColumnInfo> ErrorColumns(bool hasEntries) {
     if (hasEntries) {
         return {
             {ColumnTitle(284), COLUMN_TEXT, kProgramField, ALIGN_LEFT, kBothLines},
-            {ColumnTitle(285), COLUMN_DATE, kDateField, ALIGN_LEFT, SEPARATOR_HORIZONTAL},
-            {ColumnTitle(286), COLUMN_TIME, kTimeField, ALIGN_LEFT, SEPARATOR_HORIZONTAL},
+            {ColumnTitle(285), COLUMN_DATE, kStampField, ALIGN_LEFT, SEPARATOR_HORIZONTAL},
+            {ColumnTitle(286), COLUMN_TIME, kStampField, ALIGN_LEFT, SEPARATOR_HORIZONTAL},
             {ColumnTitle(287), COLUMN_TEXT, kMessageField, ALIGN_LEFT, SEPARATOR_HORIZONTAL},
         };
     }

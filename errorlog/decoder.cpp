@@ -106,8 +106,9 @@ bool FillRecord(RecordStore& store, ErrorRecord& record, const ParsedEntry& entr
     if (!record.programName) return false;
     record.errorCode = ReadU16(entry.bytes + ENTRY_CODE);
     record.timeStamp = ReadU32(entry.bytes + ENTRY_TIME);
-    SplitRecordTime(record.timeStamp, record.logDate, record.logTime);
-    if (!MessageText(store, entry, record.errorCode, record.messageText)) return false;
+    const char* message = nullptr;
+    if (!MessageText(store, entry, record.errorCode, message)) return false;
+    record.messageText = message;
 
     // An entry whose data offset lies beyond its end has no raw data.
     const uint32_t dataOffset = ReadU16(entry.bytes + ENTRY_DATA_OFFSET);
@@ -160,11 +161,11 @@ BuiltBlock BuildErrorBlock(RecordStore& store, const LogBlock& block) {
     built.allocated = true;
 
     offset = 0;
-    RecordHeader* record = built.records;
-    for (uint32_t i = 0; i < blockCount; ++i, record = record->next) {
+    RecordHeader* const record = built.records;
+    for (uint32_t i = 0; i < blockCount; ++i) {
         ++built.entriesStarted;
         ParseEntry(bytes, offset, end, entry);  // walked above
-        if (!FillRecord(store, *AsErrorRecord(record), entry)) return built;
+        if (!FillRecord(store, AsErrorRecord(record)[i], entry)) return built;
         offset += entry.length;
     }
     tables.arenaBytes = store.ArenaBytes();

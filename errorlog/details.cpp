@@ -41,7 +41,7 @@ bool ShowErrorDetails(WinHandle dialog, const RecordHeader* header) {
     SetControlText(dialog, ErrorDetailsControl::Time, time.data());
 
     if (HasMessageText(record)) {
-        SetControlText(dialog, ErrorDetailsControl::Message, record.messageText);
+        SetControlText(dialog, ErrorDetailsControl::Message, record.messageText.Get());
     } else {
         std::array<char, kPatternBufferSize> pattern{};
         LoadString(kNoMessageTextId, pattern.data(), pattern.size());

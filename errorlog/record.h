@@ -9,34 +9,36 @@
 
 #include "platform/window/recordstore.h"
 
-// The fields of an error entry, the narrow ones first: on a 64-bit machine
-// this leaves no padding (56 bytes with the header), and a large log holds
-// hundreds of thousands of records.
+// The fields of an error entry: texts and a longer data copy are references
+// into the store's arena, date and time are made from the time stamp where
+// shown, and nothing is padding (a large log holds hundreds of thousands of
+// records).
 struct ErrorRecord {
     RecordHeader header;
     uint16_t dataLength;  // number of raw data bytes
     uint16_t errorCode;
-    RecordDate logDate;  // of timeStamp, universal time; 1.1.80 when it cannot be converted
-    RecordTime logTime;
-    uint32_t timeStamp;       // seconds since 1970 as read
-    const char* programName;  // kept once per pass in the store's arena
-    const char* messageText;  // null when the entry has no message text
+    uint32_t timeStamp;      // seconds since 1970 as read
+    TextField programName;   // kept once per pass in the store's arena
+    TextField messageText;   // null when the entry has no message text
     union {
-        uint8_t bytes[4];     // dataLength 1 to 4: the data itself
-        const uint8_t* copy;  // dataLength above 4: the arena copy
-    } rawData;                // all zero when dataLength is 0
+        uint8_t bytes[4];         // dataLength 1 to 4: the data itself
+        ArenaPtr<uint8_t> copy;   // dataLength above 4: the arena copy
+    } rawData;                    // all zero when dataLength is 0
 };
-static_assert(sizeof(ErrorRecord) == sizeof(RecordHeader) + 40 || sizeof(void*) != 8);
+static_assert(sizeof(ErrorRecord) == 28);
 
 inline const ErrorRecord* AsErrorRecord(const RecordHeader* record) {
     return reinterpret_cast<const ErrorRecord*>(record);
 }
 inline ErrorRecord* AsErrorRecord(RecordHeader* record) { return reinterpret_cast<ErrorRecord*>(record); }
 
-// The raw data bytes of a record (null when it has none).
+// The raw data bytes of a record (null when it has none, or when a copy does
+// not lie whole in the arena).
 inline const uint8_t* ErrorRecordData(const ErrorRecord& record) {
     if (record.dataLength == 0) return nullptr;
-    return record.dataLength <= 4 ? record.rawData.bytes : record.rawData.copy;
+    if (record.dataLength <= 4) return record.rawData.bytes;
+    const uint8_t* copy = record.rawData.copy;
+    return ArenaHolds(&record, copy, record.dataLength) ? copy : nullptr;
 }
 
 // Error entry layout: offsets of the fixed part, little-endian numbers.

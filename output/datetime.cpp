@@ -32,23 +32,15 @@ char* PutTwoDigits(char* out, int32_t value) {
 void SplitTime(uint32_t value, LogTimeFields& fields) {
     const uint32_t days = value / kSecondsPerDay;
     const uint32_t rest = value % kSecondsPerDay;
-    // Civil date from days since 1970-01-01 (eras of 400 years from 0000-03-01).
-    const uint32_t shifted = days + 719468;
-    const uint32_t era = shifted / 146097;
-    const uint32_t dayOfEra = shifted - era * 146097;
-    const uint32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const uint32_t dayOfMarchYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const uint32_t monthIndex = (5 * dayOfMarchYear + 2) / 153;  // 0 = March
-    const uint32_t day = dayOfMarchYear - (153 * monthIndex + 2) / 5 + 1;
-    const uint32_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
-    const auto year = static_cast<int32_t>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
-    // Day of the year from 1 January: March 1 is day 59, or 60 in a leap year.
-    const int32_t dayOfYear = static_cast<int32_t>(month <= 2 ? dayOfMarchYear - 306
-                                                              : dayOfMarchYear + 59 + (IsLeapYear(year) ? 1 : 0));
-    fields.year = year - 1900;
+    uint32_t year = 0, month = 0, day = 0;
+    CivilDateOfDay(days, year, month, day);
+    static constexpr int32_t kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const auto fullYear = static_cast<int32_t>(year);
+    fields.year = fullYear - 1900;
     fields.month = static_cast<int32_t>(month) - 1;
     fields.day = static_cast<int32_t>(day);
-    fields.dayOfYear = dayOfYear;
+    // Day of the year from 1 January (0).
+    fields.dayOfYear = kDaysBeforeMonth[month - 1] + fields.day - 1 + (month > 2 && IsLeapYear(fullYear) ? 1 : 0);
     fields.hours = static_cast<int32_t>(rest / 3600);
     fields.minutes = static_cast<int32_t>(rest % 3600 / 60);
     fields.seconds = static_cast<int32_t>(rest % 60);
@@ -65,33 +57,6 @@ bool SplitLogTime(const int32_t* timeValue, LogTimeFields& fields) {
         return false;
     }
     SplitTime(static_cast<uint32_t>(*timeValue), fields);
-    return true;
-}
-
-bool SplitRecordTime(uint32_t timeStamp, RecordDate& date, RecordTime& time) {
-    if (timeStamp > static_cast<uint32_t>(INT32_MAX)) {
-        date = RecordDate{1, 1, 80};
-        time = RecordTime{0, 0, 0, 0};
-        return false;
-    }
-    const uint32_t seconds = timeStamp % kSecondsPerDay;
-    time.hours = static_cast<uint8_t>(seconds / 3600);
-    time.minutes = static_cast<uint8_t>(seconds % 3600 / 60);
-    time.seconds = static_cast<uint8_t>(seconds % 60);
-    time.reserved = 0;
-    // Entries come in the order of their times: most share the day of the one before.
-    thread_local uint32_t lastDays = UINT32_MAX;
-    thread_local RecordDate lastDate{};
-    const uint32_t days = timeStamp / kSecondsPerDay;
-    if (days != lastDays) {
-        LogTimeFields fields;
-        SplitTime(timeStamp - seconds, fields);
-        lastDate.day = static_cast<uint8_t>(fields.day);
-        lastDate.month = static_cast<uint8_t>(fields.month + 1);
-        lastDate.year = static_cast<uint16_t>(fields.year % 100);
-        lastDays = days;
-    }
-    date = lastDate;
     return true;
 }
 

@@ -16,10 +16,6 @@ void SplitTime(uint32_t value, LogTimeFields& fields);
 // Splits a signed 32-bit time value in universal time. Values before 1980
 // (negative ones included) give 1 January 1980, 00:00:00, and return false.
 bool SplitLogTime(const int32_t* timeValue, LogTimeFields& fields);
-// The record view's date and time of a log time stamp in universal time.
-// Stamps from 2147483648 on have no calendar date: 1 January 1980, 00:00:00,
-// and false.
-bool SplitRecordTime(uint32_t timeStamp, RecordDate& date, RecordTime& time);
 // Formats a log time stamp in the country's conventions; returns 0 or an error code.
 uint16_t FormatLogTime(const int32_t* timeValue, char* buffer, size_t length, uint16_t style);
 

@@ -1,5 +1,5 @@
-// Date and time cells of the record view, drawn from a record's RecordDate
-// and RecordTime fields in the country's conventions: date order and
+// Date and time cells of the record view, drawn from the RecordDate and
+// RecordTime of a record's time stamp in the country's conventions: date order and
 // separator, time separator, 24- or 12-hour clock. The country information
 // is taken once per reset of the view, not for every cell.
 #include <cstdio>

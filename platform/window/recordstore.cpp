@@ -1,6 +1,7 @@
 #include "platform/window/recordstore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -9,94 +10,146 @@
 
 namespace {
 RecordStore::DateTimeFormatter g_formatter = nullptr;
-constexpr size_t kChunkBytes = 4u << 20;  // records and texts of many blocks share a chunk
-constexpr size_t kLargePage = 2u << 20;
+constexpr uint64_t kArenaSpan = uint64_t{1} << 32;  // what an ArenaRef reaches
+constexpr size_t kCommitStep = 4u << 20;            // records and texts of many blocks
+// Usable bytes of a range: the last step stays reserved, so sizes fit an ArenaRef.
+constexpr size_t kArenaLimit = kArenaSpan - kCommitStep;
+// The start of every arena range: how much of it is usable. Nothing is handed
+// out below kFirstPlace, so 0 and the head are never a valid reference.
+struct ArenaHead {
+    uint32_t committed;
+};
+constexpr size_t kFirstPlace = 16;
+static_assert(sizeof(ArenaHead) <= kFirstPlace);
+
+char* RangeStart(const void* address) {
+    return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(address) & ~(kArenaSpan - 1));
+}
+uint32_t CommittedBytes(const char* base) {
+    return __atomic_load_n(&reinterpret_cast<const ArenaHead*>(base)->committed, __ATOMIC_ACQUIRE);
+}
 }  // namespace
 
-// A chunked bump allocator: everything allocated lives until Release().
-// Chunks are mapped whole and aligned to large pages, which the system is
-// asked to use: a large log fills hundreds of MiB at once, and faulting them
-// in page by page would cost more than decoding the log.
-struct RecordStore::Arena {
-    struct Chunk {
-        void* mapping;
-        size_t length;
-    };
-    std::vector<Chunk> chunks;
-    char* cursor = nullptr;
-    size_t left = 0;
-    size_t total = 0;
+const void* ArenaAddress(const void* holder, ArenaRef ref) {
+    if (ref < kFirstPlace) return nullptr;
+    const char* base = RangeStart(holder);
+    return ref < CommittedBytes(base) ? base + ref : nullptr;
+}
 
-    void* Take(size_t bytes) {
-        bytes = (bytes + 7) & ~size_t{7};
-        if (bytes > left) {
-            const size_t size = (std::max(kChunkBytes, bytes) + kLargePage - 1) & ~(kLargePage - 1);
-            const size_t length = size + kLargePage;  // room to align the start
-            void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (mapping == MAP_FAILED) return nullptr;
-            const uintptr_t at = reinterpret_cast<uintptr_t>(mapping);
-            char* chunk = reinterpret_cast<char*>((at + kLargePage - 1) & ~(kLargePage - 1));
-            madvise(chunk, size, MADV_HUGEPAGE);
-            chunks.push_back(Chunk{mapping, length});
-            cursor = chunk;
-            left = size;
-            total += size;
-        }
-        void* result = cursor;
-        cursor += bytes;
-        left -= bytes;
-        return result;
+ArenaRef ArenaRefOf(const void* holder, const void* address) {
+    if (!address || RangeStart(holder) != RangeStart(address)) return 0;
+    const auto ref = static_cast<ArenaRef>(reinterpret_cast<uintptr_t>(address) & (kArenaSpan - 1));
+    return ref < kFirstPlace ? 0 : ref;
+}
+
+bool ArenaHolds(const void* holder, const void* address, size_t bytes) {
+    const ArenaRef ref = ArenaRefOf(holder, address);
+    return ref != 0 && bytes <= CommittedBytes(RangeStart(holder)) - ref;
+}
+
+// A bump allocator in one address range reserved for the store's life and
+// aligned to its size, so that a record's fields can refer to texts with 32
+// bits. Memory is made usable in steps as it is needed, and the system is
+// asked to use large pages: a large log fills hundreds of MiB at once, and
+// faulting them in page by page would cost more than decoding the log.
+// Everything handed out is zero-filled and lives until Release().
+struct RecordStore::Arena {
+    char* base = nullptr;  // null when no range could be reserved
+    size_t committed = 0;  // usable bytes from base (the thread that allocates)
+    std::atomic<size_t> used{kFirstPlace};
+    std::atomic<uint32_t> recordSize{0};  // of every record since the last Release; 0 = none yet
+
+    Arena() {
+        // Twice the span is reserved so that an aligned span lies inside it; the rest goes back.
+        void* mapping = mmap(nullptr, 2 * kArenaSpan, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (mapping == MAP_FAILED) return;
+        const uintptr_t at = reinterpret_cast<uintptr_t>(mapping);
+        const uintptr_t start = (at + kArenaSpan - 1) & ~(kArenaSpan - 1);
+        if (start > at) munmap(mapping, start - at);
+        if (start + kArenaSpan < at + 2 * kArenaSpan)
+            munmap(reinterpret_cast<void*>(start + kArenaSpan), at + 2 * kArenaSpan - start - kArenaSpan);
+        base = reinterpret_cast<char*>(start);
     }
+    ~Arena() {
+        if (base) munmap(base, kArenaSpan);
+    }
+
+    void* Take(size_t bytes, size_t alignment) {
+        if (!base) return nullptr;
+        const size_t at = (used.load(std::memory_order_relaxed) + alignment - 1) & ~(alignment - 1);
+        // The last usable byte is never handed out: it stays zero, so a text
+        // that begins in the arena ends in it.
+        if (bytes >= kArenaLimit - at) return nullptr;
+        if (at + bytes + 1 > committed && !Commit(at + bytes + 1)) return nullptr;
+        used.store(at + bytes, std::memory_order_release);
+        return base + at;
+    }
+
+    bool Commit(size_t needed) {
+        const size_t size = (needed + kCommitStep - 1) & ~(kCommitStep - 1);
+        if (mprotect(base + committed, size - committed, PROT_READ | PROT_WRITE) != 0) return false;
+        madvise(base + committed, size - committed, MADV_HUGEPAGE);
+        committed = size;
+        __atomic_store_n(&reinterpret_cast<ArenaHead*>(base)->committed, static_cast<uint32_t>(size),
+                         __ATOMIC_RELEASE);
+        return true;
+    }
+
+    // Gives the memory back and keeps the range: fresh zero pages, none usable.
     void Release() {
-        for (const Chunk& chunk : chunks) munmap(chunk.mapping, chunk.length);
-        chunks.clear();
-        cursor = nullptr;
-        left = 0;
-        total = 0;
+        if (base && committed > 0)
+            mmap(base, committed, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+        committed = 0;
+        used.store(kFirstPlace);
+        recordSize.store(0);
     }
-    ~Arena() { Release(); }
 };
 
-RecordStore::RecordStore() : arena_(std::make_unique<Arena>()) {}
+RecordStore::RecordStore() : arena_(std::make_unique<Arena>()), base_(arena_->base) {}
 RecordStore::~RecordStore() = default;
 
 RecordHeader* RecordStore::Allocate(size_t recordSize, uint32_t count) {
-    if (count == 0 || recordSize < sizeof(RecordHeader)) return nullptr;
-    recordSize = (recordSize + 7) & ~size_t{7};
+    if (count == 0 || recordSize < sizeof(RecordHeader) || recordSize > UINT32_MAX) return nullptr;
+    recordSize = (recordSize + 3) & ~size_t{3};
+    uint32_t size = 0;
+    if (!arena_->recordSize.compare_exchange_strong(size, static_cast<uint32_t>(recordSize)) &&
+        size != recordSize)
+        return nullptr;
     if (recordSize > SIZE_MAX / count) return nullptr;
-    char* block = static_cast<char*>(arena_->Take(recordSize * count));
-    if (!block) return nullptr;
-    std::memset(block, 0, recordSize * count);
-    for (uint32_t i = 0; i + 1 < count; ++i) {
-        reinterpret_cast<RecordHeader*>(block + i * recordSize)->next =
-            reinterpret_cast<RecordHeader*>(block + (i + 1) * recordSize);
-    }
-    return reinterpret_cast<RecordHeader*>(block);
+    // Fresh arena memory is zero already.
+    return static_cast<RecordHeader*>(arena_->Take(recordSize * count, alignof(RecordHeader)));
 }
 
 void RecordStore::Insert(RecordHeader* first, uint32_t count) {
-    if (!first || count == 0) return;
-    // The observer is told exactly the records that the chain holds.
-    uint32_t available = 0;
-    for (RecordHeader* record = first; record && available < count; record = record->next) ++available;
+    const size_t size = arena_->recordSize.load();
+    if (!first || count == 0 || size == 0) return;
+    const ArenaRef at = ArenaRefOf(base_, first);
+    const size_t used = arena_->used.load(std::memory_order_acquire);
+    if (at == 0 || at >= used) return;
+    // The observer is told exactly the records that lie in the arena.
+    const auto available = static_cast<uint32_t>(std::min<size_t>(count, (used - at) / size));
+    if (available == 0) return;
     const uint32_t start = Count();
     if (observer_) observer_->RecordsAboutToBeInserted(start, available);
     // Room for the whole run at once, growing geometrically: reserving the exact
     // size for every run would copy the whole order again for each block.
     if (order_.capacity() < order_.size() + available)
         order_.reserve(std::max<size_t>(order_.size() + available, order_.capacity() * 2));
-    RecordHeader* record = first;
-    for (uint32_t i = 0; i < available; ++i, record = record->next) {
-        record->position = static_cast<uint32_t>(order_.size());
-        order_.push_back(record);
+    for (uint32_t i = 0; i < available; ++i) {
+        const auto ref = static_cast<ArenaRef>(at + i * size);
+        RecordAt(ref)->position = static_cast<uint32_t>(order_.size());
+        order_.push_back(ref);
     }
     if (observer_) observer_->RecordsInserted();
 }
 
-void* RecordStore::AllocText(size_t bytes) { return arena_->Take(bytes); }
+void* RecordStore::AllocText(size_t bytes, size_t alignment) {
+    if (alignment == 0 || alignment > 8 || (alignment & (alignment - 1)) != 0) return nullptr;
+    return arena_->Take(bytes, alignment);
+}
 
 char* RecordStore::CopyText(std::string_view text) {
-    char* copy = static_cast<char*>(arena_->Take(text.size() + 1));
+    char* copy = static_cast<char*>(arena_->Take(text.size() + 1, 1));
     if (!copy) return nullptr;
     std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
@@ -128,14 +181,14 @@ void RecordStore::RemoveAllColumns() {
 void RecordStore::Sort(RecordComparator comparator, void* user) {
     if (!comparator) return;
     if (observer_) observer_->OrderAboutToChange();
-    const auto less = [comparator, user](const RecordHeader* a, const RecordHeader* b) {
-        return comparator(a, b, user) < 0;
+    const auto less = [this, comparator, user](ArenaRef a, ArenaRef b) {
+        return comparator(RecordAt(a), RecordAt(b), user) < 0;
     };
     // A log is mostly read in the order it is shown in: an order that already
     // holds stays as it is, which is what the stable sort would leave.
     if (!std::is_sorted(order_.begin(), order_.end(), less)) {
         std::stable_sort(order_.begin(), order_.end(), less);
-        for (uint32_t i = 0; i < order_.size(); ++i) order_[i]->position = i;
+        for (uint32_t i = 0; i < order_.size(); ++i) RecordAt(order_[i])->position = i;
     }
     if (observer_) observer_->OrderChanged();
 }
@@ -183,75 +236,82 @@ void RecordStore::SortByKey(RecordKeyFn key, const void* context) {
     const size_t count = order_.size();
     // An order that already holds stays as it is, and costs no memory.
     bool holds = true;
-    for (size_t i = 1; i < count && holds; ++i) holds = key(order_[i - 1], context) <= key(order_[i], context);
+    for (size_t i = 1; i < count && holds; ++i) 
+        holds = key(RecordAt(order_[i - 1]), context) <= key(RecordAt(order_[i]), context);
     if (holds) {
         if (observer_) observer_->OrderChanged();
         return;
     }
     std::vector<KeyedPlace> items(count), scratch(count);
-    for (size_t i = 0; i < count; ++i) items[i] = KeyedPlace{key(order_[i], context), static_cast<uint32_t>(i)};
+    for (size_t i = 0; i < count; ++i) 
+        items[i] = KeyedPlace{key(RecordAt(order_[i]), context), static_cast<uint32_t>(i)};
     const KeyedPlace* sorted = RadixSort(items.data(), scratch.data(), count);
     // The buffer without the result goes before the new order is made.
     std::vector<KeyedPlace>().swap(sorted == items.data() ? scratch : items);
-    std::vector<RecordHeader*> order(count);
+    std::vector<ArenaRef> order(count);
     for (size_t i = 0; i < count; ++i) order[i] = order_[sorted[i].place];
     order_.swap(order);
-    for (uint32_t i = 0; i < order_.size(); ++i) order_[i]->position = i;
+    for (uint32_t i = 0; i < order_.size(); ++i) RecordAt(order_[i])->position = i;
     if (observer_) observer_->OrderChanged();
 }
 
 namespace {
-const char* TextField(const RecordHeader* record, uint32_t offset) {
-    const char* text;
-    std::memcpy(&text, reinterpret_cast<const char*>(record) + offset, sizeof text);
-    return text;
+const TextField& TextFieldAt(const RecordHeader* record, uint32_t offset) {
+    return *reinterpret_cast<const TextField*>(reinterpret_cast<const char*>(record) + offset);
 }
 }  // namespace
 
-size_t TextRanks::SlotOf(const char* text) const {
+size_t TextRanks::SlotOf(ArenaRef text) const {
     const size_t mask = slots_.size() - 1;
-    size_t at = (reinterpret_cast<uintptr_t>(text) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+    size_t at = (text * 0x9E3779B97F4A7C15ull >> 20) & mask;
     while (slots_[at].text && slots_[at].text != text) at = (at + 1) & mask;
     return at;
 }
 
 void TextRanks::Grow() {
-    std::vector<Slot> old(std::max<size_t>(256, slots_.size() * 2), Slot{nullptr, 0});
+    std::vector<Slot> old(std::max<size_t>(256, slots_.size() * 2), Slot{0, 0});
     old.swap(slots_);
     for (const Slot& slot : old)
         if (slot.text) slots_[SlotOf(slot.text)] = slot;
 }
 
 bool TextRanks::Build(const RecordStore& store, uint32_t fieldOffset, TextComparator compare, uint32_t maxRanks) {
-    slots_.assign(256, Slot{nullptr, 0});
+    slots_.assign(256, Slot{0, 0});
     used_ = 0;
     nullRank_ = 0;
     fieldOffset_ = fieldOffset;
     // The distinct texts; records met one after another mostly repeat the last one.
-    const char* last = nullptr;
+    struct Text {
+        ArenaRef ref;
+        const char* text;
+    };
+    ArenaRef last = 0;
     bool anyNull = false;
-    std::vector<const char*> texts;
+    std::vector<Text> texts;
     for (uint32_t i = 0; i < store.Count(); ++i) {
-        const char* text = TextField(store.At(i), fieldOffset);
-        if (text == last && i > 0) continue;
-        last = text;
+        const TextField& field = TextFieldAt(store.At(i), fieldOffset);
+        const ArenaRef ref = field.Ref();
+        if (ref == last && i > 0) continue;
+        last = ref;
+        const char* text = field.Get();
         if (!text) {
             anyNull = true;
             continue;
         }
-        const size_t at = SlotOf(text);
+        const size_t at = SlotOf(ref);
         if (slots_[at].text) continue;
-        slots_[at] = Slot{text, 0};
-        texts.push_back(text);
+        slots_[at] = Slot{ref, 0};
+        texts.push_back(Text{ref, text});
         if (++used_ * 2 > slots_.size()) Grow();
     }
-    if (anyNull) texts.push_back(nullptr);
-    std::stable_sort(texts.begin(), texts.end(), [compare](const char* a, const char* b) { return compare(a, b) < 0; });
+    if (anyNull) texts.push_back(Text{0, nullptr});
+    std::stable_sort(texts.begin(), texts.end(),
+                     [compare](const Text& a, const Text& b) { return compare(a.text, b.text) < 0; });
     uint32_t rank = 0;
     for (size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0 && compare(texts[i - 1], texts[i]) < 0 && ++rank >= maxRanks) return false;
-        if (texts[i])
-            slots_[SlotOf(texts[i])].rank = rank;
+        if (i > 0 && compare(texts[i - 1].text, texts[i].text) < 0 && ++rank >= maxRanks) return false;
+        if (texts[i].text)
+            slots_[SlotOf(texts[i].ref)].rank = rank;
         else
             nullRank_ = rank;
     }
@@ -259,8 +319,10 @@ bool TextRanks::Build(const RecordStore& store, uint32_t fieldOffset, TextCompar
 }
 
 uint32_t TextRanks::RankOf(const RecordHeader* record) const {
-    const char* text = TextField(record, fieldOffset_);
-    return text ? slots_[SlotOf(text)].rank : nullRank_;
+    const TextField& field = TextFieldAt(record, fieldOffset_);
+    if (!field.Get()) return nullRank_;
+    const Slot& slot = slots_[SlotOf(field.Ref())];
+    return slot.text ? slot.rank : nullRank_;
 }
 
 RecordHeader* RecordStore::Next(const RecordHeader* record) const {
@@ -309,21 +371,24 @@ RecordHeader* RecordStore::FirstWithEmphasis(uint16_t bits) const {
 std::string RecordStore::CellText(const RecordHeader* record, uint32_t column) const {
     if (!record || column >= columns_.size()) return {};
     const ColumnInfo& info = columns_[column];
+    const size_t recordSize = arena_->recordSize.load();
+    if (recordSize < sizeof(uint32_t) || info.fieldOffset > recordSize - sizeof(uint32_t)) return {};
     const char* field = reinterpret_cast<const char*>(record) + info.fieldOffset;
     switch (info.kind) {
     case COLUMN_TEXT: {
-        // A decoder on another thread may still point an inserted record's
-        // text field to a longer text while the view shows the record.
-        const char* text;
-        if (reinterpret_cast<uintptr_t>(field) % alignof(const char*) == 0)
-            text = __atomic_load_n(reinterpret_cast<const char* const*>(field), __ATOMIC_ACQUIRE);
-        else
-            std::memcpy(&text, field, sizeof text);
+        const char* text = reinterpret_cast<const TextField*>(field)->Get();
         return text ? std::string(text) : std::string();
     }
     case COLUMN_DATE:
-    case COLUMN_TIME:
-        return g_formatter ? g_formatter(info.kind, field) : std::string();
+    case COLUMN_TIME: {
+        uint32_t timeStamp;
+        std::memcpy(&timeStamp, field, sizeof timeStamp);
+        RecordDate date;
+        RecordTime time;
+        SplitRecordTime(timeStamp, date, time);
+        if (!g_formatter) return {};
+        return info.kind == COLUMN_DATE ? g_formatter(info.kind, &date) : g_formatter(info.kind, &time);
+    }
     case COLUMN_PLAIN:
         break;
     }
@@ -332,4 +397,45 @@ std::string RecordStore::CellText(const RecordHeader* record, uint32_t column) c
 
 void RecordStore::SetDateTimeFormatter(DateTimeFormatter formatter) { g_formatter = formatter; }
 
-size_t RecordStore::ArenaBytes() const { return arena_->total; }
+size_t RecordStore::ArenaBytes() const { return arena_->used.load(std::memory_order_acquire) - kFirstPlace; }
+
+void CivilDateOfDay(uint32_t days, uint32_t& year, uint32_t& month, uint32_t& day) {
+    // Eras of 400 years from 0000-03-01; a year of the era runs from March.
+    const uint32_t shifted = days + 719468;
+    const uint32_t era = shifted / 146097;
+    const uint32_t dayOfEra = shifted - era * 146097;
+    const uint32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const uint32_t dayOfMarchYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const uint32_t monthIndex = (5 * dayOfMarchYear + 2) / 153;  // 0 = March
+    month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+    year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    day = dayOfMarchYear - (153 * monthIndex + 2) / 5 + 1;
+}
+
+bool SplitRecordTime(uint32_t timeStamp, RecordDate& date, RecordTime& time) {
+    constexpr uint32_t kSecondsPerDay = 86400;
+    if (timeStamp > static_cast<uint32_t>(INT32_MAX)) {
+        date = RecordDate{1, 1, 80};
+        time = RecordTime{0, 0, 0, 0};
+        return false;
+    }
+    const uint32_t seconds = timeStamp % kSecondsPerDay;
+    time.hours = static_cast<uint8_t>(seconds / 3600);
+    time.minutes = static_cast<uint8_t>(seconds % 3600 / 60);
+    time.seconds = static_cast<uint8_t>(seconds % 60);
+    time.reserved = 0;
+    // Cells are drawn row after row, and neighbouring rows mostly share the day.
+    thread_local uint32_t lastDays = UINT32_MAX;
+    thread_local RecordDate lastDate{};
+    const uint32_t days = timeStamp / kSecondsPerDay;
+    if (days != lastDays) {
+        uint32_t year = 0, month = 0, day = 0;
+        CivilDateOfDay(days, year, month, day);
+        lastDate.day = static_cast<uint8_t>(day);
+        lastDate.month = static_cast<uint8_t>(month);
+        lastDate.year = static_cast<uint16_t>((year - 1900) % 100);
+        lastDays = days;
+    }
+    date = lastDate;
+    return true;
+}

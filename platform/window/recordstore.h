@@ -12,17 +12,60 @@
 #include <string_view>
 #include <vector>
 
-// Every record begins with this header; the kind's fields follow it.
+// Every record begins with this header; the kind's fields follow it. The
+// records of one allocation lie one after another, each the size given to
+// Allocate (a multiple of 4 bytes).
 struct RecordHeader {
-    RecordHeader* next;  // next record of the same allocation (the decoder's walk)
-    uint32_t position;   // index in the store's current order
-    uint16_t emphasis;   // EMPHASIS_* bits
+    uint32_t position;  // index in the store's current order
+    uint16_t emphasis;  // EMPHASIS_* bits
     uint16_t reserved;
 };
+static_assert(sizeof(RecordHeader) == 8);
 
 enum : uint16_t { EMPHASIS_SELECTED = 0x0001, EMPHASIS_CURSORED = 0x0002 };
 
-// Layout of the date and time fields that date and time columns read.
+// A place in a store's arena, as a record keeps it: the offset from the start
+// of the arena's address range (0: none). The arena is one address range
+// aligned to its own size, so the offset and the address of the field that
+// holds it give the place, without the store.
+using ArenaRef = uint32_t;
+
+// The address of `ref` in the arena that holds `holder`; null for 0 or a
+// place outside the arena's memory. A text found there ends inside it.
+const void* ArenaAddress(const void* holder, ArenaRef ref);
+// The reference of `address` for a field at `holder`: 0 for null or an
+// address that does not lie in the same arena.
+ArenaRef ArenaRefOf(const void* holder, const void* address);
+// True when the `bytes` bytes at `address` lie in the arena memory that holds `holder`.
+bool ArenaHolds(const void* holder, const void* address, size_t bytes);
+
+// A field of a record that refers to data in the store's arena: 32 bits in
+// the record, read and set as a pointer. It works only where the store put
+// it (a record of the store, never a copy), so it cannot be copied; one
+// field is set from another as a pointer. Reads and writes are atomic: a
+// decoder may still set a field of a record that the view shows.
+template <typename T>
+class ArenaPtr {
+public:
+    ArenaPtr() = default;
+    ArenaPtr(const ArenaPtr&) = delete;
+    ArenaPtr& operator=(const ArenaPtr& other) { return *this = other.Get(); }
+    // `data` must lie in the arena that holds this field; anything else is kept as null.
+    ArenaPtr& operator=(const T* data) {
+        __atomic_store_n(&ref_, ArenaRefOf(this, data), __ATOMIC_RELEASE);
+        return *this;
+    }
+    const T* Get() const { return static_cast<const T*>(ArenaAddress(this, Ref())); }
+    operator const T*() const { return Get(); }
+    ArenaRef Ref() const { return __atomic_load_n(&ref_, __ATOMIC_ACQUIRE); }
+
+private:
+    ArenaRef ref_;
+};
+// A zero-terminated text of the arena (null shows as empty).
+using TextField = ArenaPtr<char>;
+
+// Date and time of a time stamp as date and time columns show them.
 struct RecordDate {
     uint8_t day;
     uint8_t month;   // 1-12
@@ -34,11 +77,17 @@ struct RecordTime {
     uint8_t seconds;
     uint8_t reserved;
 };
+// The calendar date of a day counted from 1 January 1970 (day 0): the year
+// (e.g. 1995), month 1-12 and day 1-31.
+void CivilDateOfDay(uint32_t days, uint32_t& year, uint32_t& month, uint32_t& day);
+// Breaks a time stamp (seconds since 1970, universal time) down. A stamp that
+// does not fit a signed 32-bit time gives 1.1.80 00:00:00 and false.
+bool SplitRecordTime(uint32_t timeStamp, RecordDate& date, RecordTime& time);
 
 enum ColumnKind : uint8_t {
-    COLUMN_TEXT = 1,  // field is `const char*` (null shows as empty)
-    COLUMN_DATE = 2,  // field is RecordDate
-    COLUMN_TIME = 3,  // field is RecordTime
+    COLUMN_TEXT = 1,  // field is a TextField
+    COLUMN_DATE = 2,  // field is a time stamp (uint32_t); shows its date
+    COLUMN_TIME = 3,  // field is a time stamp (uint32_t); shows its time
     COLUMN_PLAIN = 4  // names no data kind: shows nothing
 };
 enum ColumnAlign : uint8_t { ALIGN_LEFT = 1, ALIGN_CENTER = 2 };
@@ -60,7 +109,7 @@ using RecordKeyFn = uint64_t (*)(const RecordHeader* record, const void* context
 
 class RecordStore;
 
-// The ranks of the distinct texts that one text field of the records points
+// The ranks of the distinct texts that one text field of the records refers
 // to, in the order a comparison routine gives them (texts it finds equal
 // share a rank): what a key sort puts in a key in place of the text. Texts
 // kept once per pass are few and compared once each here, not at every
@@ -68,7 +117,7 @@ class RecordStore;
 class TextRanks {
 public:
     using TextComparator = int (*)(const char* a, const char* b);  // null is a text too
-    // Collects the texts of the field at `fieldOffset` (a `const char*`) of
+    // Collects the texts of the field at `fieldOffset` (a TextField) of
     // every record and ranks them. False when they need more than `maxRanks` ranks.
     bool Build(const RecordStore& store, uint32_t fieldOffset, TextComparator compare, uint32_t maxRanks);
     // The rank of a text that Build met (of the field of `record`).
@@ -76,12 +125,12 @@ public:
 
 private:
     struct Slot {
-        const char* text;
+        ArenaRef text;
         uint32_t rank;
     };
-    size_t SlotOf(const char* text) const;
+    size_t SlotOf(ArenaRef text) const;
     void Grow();
-    std::vector<Slot> slots_;  // open addressing by the text's address; null marks a free slot
+    std::vector<Slot> slots_;  // open addressing by the text's reference; 0 marks a free slot
     size_t used_ = 0;
     uint32_t nullRank_ = 0;
     uint32_t fieldOffset_ = 0;
@@ -107,12 +156,16 @@ public:
     RecordStore& operator=(const RecordStore&) = delete;
 
     // One request for `count` zero-filled records of `recordSize` bytes (header
-    // included), linked through `next`. Null when memory runs out or count is 0.
+    // included, rounded up to 4), one after another. Every record of a store has
+    // the size of the first request after the store was emptied. Null when
+    // memory runs out, count is 0 or the size differs.
     RecordHeader* Allocate(size_t recordSize, uint32_t count);
-    // Appends a run of `count` records from Allocate, in their `next` order, after the last record.
+    // Appends `count` records from Allocate, the one at `first` and those after
+    // it, after the last record (no more than the arena holds).
     void Insert(RecordHeader* first, uint32_t count);
-    // Memory that lives until RemoveAllRecords; null when it runs out.
-    void* AllocText(size_t bytes);
+    // Memory that lives until RemoveAllRecords, aligned to `alignment` (a power
+    // of two up to 8); null when it runs out.
+    void* AllocText(size_t bytes, size_t alignment = 1);
     // Copies a zero-terminated copy of `text` into the arena; null when memory runs out.
     char* CopyText(std::string_view text);
     void RemoveAllRecords();
@@ -128,7 +181,9 @@ public:
     void SortByKey(RecordKeyFn key, const void* context);
 
     uint32_t Count() const { return static_cast<uint32_t>(order_.size()); }
-    RecordHeader* At(uint32_t position) const { return position < order_.size() ? order_[position] : nullptr; }
+    RecordHeader* At(uint32_t position) const {
+        return position < order_.size() ? RecordAt(order_[position]) : nullptr;
+    }
     RecordHeader* First() const { return At(0); }
     RecordHeader* Next(const RecordHeader* record) const;
     RecordHeader* Previous(const RecordHeader* record) const;
@@ -140,17 +195,20 @@ public:
     // Text of a column for a record, as the view shows it (date and time in the
     // country's conventions through the formatter set below).
     std::string CellText(const RecordHeader* record, uint32_t column) const;
+    // `field` is the RecordDate (COLUMN_DATE) or RecordTime (COLUMN_TIME) of the record's time stamp.
     using DateTimeFormatter = std::string (*)(ColumnKind kind, const void* field);
     static void SetDateTimeFormatter(DateTimeFormatter formatter);
 
     void SetObserver(RecordStoreObserver* observer) { observer_ = observer; }
-    size_t ArenaBytes() const;
+    size_t ArenaBytes() const;  // handed out since the store was last emptied
 
 private:
     struct Arena;
-    std::vector<RecordHeader*> order_;
+    RecordHeader* RecordAt(ArenaRef ref) const { return reinterpret_cast<RecordHeader*>(base_ + ref); }
+    std::vector<ArenaRef> order_;  // the records by their place in the arena
     std::vector<ColumnInfo> columns_;
     std::unique_ptr<Arena> arena_;
+    char* base_ = nullptr;  // start of the arena's address range (fixed for the store's life)
     RecordStoreObserver* observer_ = nullptr;
     RecordHeader* selected_ = nullptr;
     RecordHeader* cursored_ = nullptr;

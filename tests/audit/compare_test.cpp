@@ -26,13 +26,12 @@ protected:
 
     void Fill(const std::vector<Row>& rows) {
         RecordHeader* first = store_.Allocate(sizeof(AuditRecord), static_cast<uint32_t>(rows.size()));
-        RecordHeader* header = first;
+        AuditRecord* next = AsAuditRecord(first);
         for (const Row& row : rows) {
-            AuditRecord& record = *AsAuditRecord(header);
+            AuditRecord& record = *next++;
             record.userId = store_.CopyText(row.user);
             record.eventText = row.event ? store_.CopyText(row.event) : nullptr;
             record.timeStamp = row.time;
-            header = header->next;
         }
         store_.Insert(first, static_cast<uint32_t>(rows.size()));
     }
@@ -154,14 +153,17 @@ TEST_F(CompareTest, KeySortGivesEachRoutinesOrder) {
     // Each record's place of insertion in eventType, which no order reads.
     const auto fill = [&](RecordStore& store) {
         const uint32_t count = 700;
-        RecordHeader* header = store.Allocate(sizeof(AuditRecord), count);
-        RecordHeader* first = header;
-        for (uint32_t i = 0; i < count; ++i, header = header->next) {
-            AuditRecord& record = *AsAuditRecord(header);
+        RecordHeader* first = store.Allocate(sizeof(AuditRecord), count);
+        // The names as the decoder shares them: one copy for each.
+        std::vector<const char*> shared;
+        for (uint16_t type = 0; type < 20; ++type)
+            shared.push_back(AuditEventText(type) ? store.CopyText(AuditEventText(type)) : nullptr);
+        for (uint32_t i = 0; i < count; ++i) {
+            AuditRecord& record = AsAuditRecord(first)[i];
             record.userId = store.CopyText(users[(i * 7) % std::size(users)]);
             const char* event = events[(i * 3) % std::size(events)];
             // Names as the decoder shares them, and separate copies.
-            record.eventText = i % 4 == 0 ? AuditEventText(static_cast<uint16_t>(i % 20))
+            record.eventText = i % 4 == 0 ? shared[i % 20]
                                : event   ? store.CopyText(event)
                                          : nullptr;
             record.timeStamp = i == 5 ? 0xFFFFFFFFu : i == 6 ? 2147483648u : (i * 37) % 11;

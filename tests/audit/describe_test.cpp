@@ -213,12 +213,16 @@ TEST_F(DescribeTest, DatesAndTimesInUniversalTime) {
         SCOPED_TRACE(c.time);
         const AuditRecord& record = One(Entry(0, c.time));
         EXPECT_EQ(c.time, record.timeStamp);
-        EXPECT_EQ(c.day, record.logDate.day);
-        EXPECT_EQ(c.month, record.logDate.month);
-        EXPECT_EQ(c.year, record.logDate.year);
-        EXPECT_EQ(c.hours, record.logTime.hours);
-        EXPECT_EQ(c.minutes, record.logTime.minutes);
-        EXPECT_EQ(c.seconds, record.logTime.seconds);
+        // What the date and time columns show of the record.
+        RecordDate date;
+        RecordTime time;
+        SplitRecordTime(record.timeStamp, date, time);
+        EXPECT_EQ(c.day, date.day);
+        EXPECT_EQ(c.month, date.month);
+        EXPECT_EQ(c.year, date.year);
+        EXPECT_EQ(c.hours, time.hours);
+        EXPECT_EQ(c.minutes, time.minutes);
+        EXPECT_EQ(c.seconds, time.seconds);
     }
 }
 

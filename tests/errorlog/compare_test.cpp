@@ -24,11 +24,11 @@ protected:
     // they would be for names of different spelling.
     void Fill(const std::vector<Row>& rows) {
         RecordHeader* first = store.Allocate(sizeof(ErrorRecord), static_cast<uint32_t>(rows.size()));
-        RecordHeader* record = first;
+        ErrorRecord* record = AsErrorRecord(first);
         for (const Row& row : rows) {
-            AsErrorRecord(record)->programName = store.CopyText(row.program);
-            AsErrorRecord(record)->timeStamp = row.time;
-            record = record->next;
+            record->programName = store.CopyText(row.program);
+            record->timeStamp = row.time;
+            ++record;
         }
         store.Insert(first, static_cast<uint32_t>(rows.size()));
     }
@@ -142,10 +142,9 @@ TEST_F(Comparators, KeySortGivesEachRoutinesOrder) {
     // Each record's place of insertion in errorCode, which no order reads.
     const auto fill = [&](RecordStore& target) {
         const uint32_t count = 500;
-        RecordHeader* header = target.Allocate(sizeof(ErrorRecord), count);
-        RecordHeader* first = header;
-        for (uint32_t i = 0; i < count; ++i, header = header->next) {
-            ErrorRecord& record = *AsErrorRecord(header);
+        RecordHeader* first = target.Allocate(sizeof(ErrorRecord), count);
+        for (uint32_t i = 0; i < count; ++i) {
+            ErrorRecord& record = AsErrorRecord(first)[i];
             record.programName = target.CopyText(names[(i * 5) % std::size(names)]);
             record.timeStamp = i == 3 ? 0xFFFFFFFFu : (i * 13) % 7;
             record.errorCode = static_cast<uint16_t>(i);

@@ -185,12 +185,16 @@ TEST_P(DecoderTimes, UniversalTimeWithTwoDigitYear) {
     ASSERT_EQ(run.Decode(BuildBlock({{.time = c.time, .code = 9999}}), true), 0);
     const ErrorRecord& record = run.Record(0);
     EXPECT_EQ(record.timeStamp, c.time);
-    EXPECT_EQ(record.logDate.day, c.date.day);
-    EXPECT_EQ(record.logDate.month, c.date.month);
-    EXPECT_EQ(record.logDate.year, c.date.year);
-    EXPECT_EQ(record.logTime.hours, c.clock.hours);
-    EXPECT_EQ(record.logTime.minutes, c.clock.minutes);
-    EXPECT_EQ(record.logTime.seconds, c.clock.seconds);
+    // What the date and time columns show of the record.
+    RecordDate date;
+    RecordTime clock;
+    SplitRecordTime(record.timeStamp, date, clock);
+    EXPECT_EQ(date.day, c.date.day);
+    EXPECT_EQ(date.month, c.date.month);
+    EXPECT_EQ(date.year, c.date.year);
+    EXPECT_EQ(clock.hours, c.clock.hours);
+    EXPECT_EQ(clock.minutes, c.clock.minutes);
+    EXPECT_EQ(clock.seconds, c.clock.seconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DecoderTimes,

@@ -40,9 +40,9 @@ public:
         kindRoutines = &kFaultviewKind;
         const auto count = static_cast<uint32_t>(fixtures.size());
         RecordHeader* first = store_->Allocate(sizeof(ErrorRecord), count);
-        RecordHeader* header = first;
+        ErrorRecord* next = AsErrorRecord(first);
         for (const ErrorFixture& fixture : fixtures) {
-            ErrorRecord& record = *AsErrorRecord(header);
+            ErrorRecord& record = *next++;
             record.programName = store_->CopyText(fixture.program);
             record.errorCode = fixture.code;
             record.timeStamp = fixture.timeStamp;
@@ -55,7 +55,6 @@ public:
             } else if (!fixture.data.empty()) {
                 std::memcpy(record.rawData.bytes, fixture.data.data(), fixture.data.size());
             }
-            header = header->next;
         }
         store_->Insert(first, count);
     }
@@ -64,9 +63,9 @@ public:
         kindRoutines = &kTrailviewKind;
         const auto count = static_cast<uint32_t>(fixtures.size());
         RecordHeader* first = store_->Allocate(sizeof(AuditRecord), count);
-        RecordHeader* header = first;
+        AuditRecord* next = AsAuditRecord(first);
         for (const AuditFixture& fixture : fixtures) {
-            AuditRecord& record = *AsAuditRecord(header);
+            AuditRecord& record = *next++;
             record.userId = store_->CopyText(std::string_view(fixture.userId).substr(0, kUserIdCapacity));
             record.workstation =
                 store_->CopyText(std::string_view(fixture.workstation).substr(0, kWorkstationCapacity));
@@ -74,7 +73,6 @@ public:
             record.description =
                 fixture.description.empty() ? nullptr : store_->CopyText(fixture.description);
             record.timeStamp = fixture.timeStamp;
-            header = header->next;
         }
         store_->Insert(first, count);
     }

@@ -101,8 +101,8 @@ BlockDecoded TestDecodeBlock(RecordStore& store, const LogBlock& block) {
         if (!record) return BlockDecoded{ResultCode::NotEnoughMemory, count};
         store.Insert(record, count);
     }
-    for (uint32_t i = 0; i < count && record; ++i, record = record->next) {
-        auto* test = reinterpret_cast<TestRecord*>(record);
+    for (uint32_t i = 0; i < count && record; ++i) {
+        auto* test = reinterpret_cast<TestRecord*>(record) + i;
         std::memcpy(&test->value, block.bytes + i * kEntrySize + 4, 4);
         test->text = store.CopyText(std::to_string(test->value));
         block.progress(false);
@@ -129,9 +129,8 @@ BuiltBlock TestBuildBlock(RecordStore& store, const LogBlock& block) {
     }
     built.allocated = true;
     built.recordCount = count;
-    RecordHeader* record = built.records;
-    for (uint32_t i = 0; i < count; ++i, record = record->next) {
-        auto* test = reinterpret_cast<TestRecord*>(record);
+    for (uint32_t i = 0; i < count; ++i) {
+        auto* test = reinterpret_cast<TestRecord*>(built.records) + i;
         std::memcpy(&test->value, block.bytes + i * kEntrySize + 4, 4);
         test->text = store.CopyText(std::to_string(test->value));
     }

@@ -14,7 +14,7 @@
 struct TestRecord {
     RecordHeader header;
     uint32_t value;
-    const char* text;
+    TextField text;
 };
 
 // One scripted read: result, entries delivered, bytes still available after it.

@@ -17,9 +17,7 @@ namespace {
 
 struct TestRecord {
     RecordHeader header;
-    const char* text;
-    RecordDate date;
-    RecordTime time;
+    TextField text;
     uint32_t timeStamp;
 };
 
@@ -30,9 +28,7 @@ template <typename Stamp>
 void AddBlock(RecordStore& store, uint32_t count, Stamp stamp) {
     RecordHeader* first = store.Allocate(sizeof(TestRecord), count);
     ASSERT_NE(first, nullptr);
-    uint32_t i = 0;
-    for (RecordHeader* r = first; r && i < count; r = r->next, ++i)
-        AsTest(r)->timeStamp = stamp(store.Count() + i);
+    for (uint32_t i = 0; i < count; ++i) AsTest(first)[i].timeStamp = stamp(store.Count() + i);
     store.Insert(first, count);
 }
 
@@ -65,23 +61,21 @@ private:
     RecordStore& store_;
 };
 
-TEST(RecordStore, AllocatesZeroFilledLinkedBlocks) {
+TEST(RecordStore, AllocatesZeroFilledRecordsOfOneSize) {
     RecordStore store;
     EXPECT_EQ(store.Allocate(sizeof(TestRecord), 0), nullptr);
     EXPECT_EQ(store.Allocate(sizeof(RecordHeader) - 1, 5), nullptr);
     RecordHeader* first = store.Allocate(sizeof(TestRecord), 400);
     ASSERT_NE(first, nullptr);
-    int count = 0;
-    RecordHeader* last = nullptr;
-    for (RecordHeader* r = first; r; r = r->next, ++count) {
-        EXPECT_EQ(AsTest(r)->text, nullptr);
-        EXPECT_EQ(AsTest(r)->timeStamp, 0u);
-        EXPECT_EQ(r->emphasis, 0);
-        last = r;
+    for (uint32_t i = 0; i < 400; ++i) {
+        EXPECT_EQ(AsTest(first)[i].text, nullptr);
+        EXPECT_EQ(AsTest(first)[i].timeStamp, 0u);
+        EXPECT_EQ(AsTest(first)[i].header.emphasis, 0);
     }
-    EXPECT_EQ(count, 400);
-    EXPECT_EQ(last->next, nullptr);
     EXPECT_EQ(store.Count(), 0u);  // allocated, not yet inserted
+    // Every record of a store has one size, so that the store can step through them.
+    EXPECT_EQ(store.Allocate(sizeof(TestRecord) + 4, 1), nullptr);
+    EXPECT_NE(store.Allocate(sizeof(TestRecord), 1), nullptr);
     char* text = store.CopyText("Anmeldung");
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "Anmeldung");
@@ -108,7 +102,7 @@ TEST(RecordStore, InsertKeepsOrderAndWalksBothWaysWithNullAtTheEnds) {
     EXPECT_EQ(store.Previous(nullptr), nullptr);
 }
 
-TEST(RecordStore, InsertTakesNoMoreRecordsThanTheChainHolds) {
+TEST(RecordStore, InsertTakesNoMoreRecordsThanTheArenaHolds) {
     RecordStore store;
     Recorder recorder(store);
     store.SetObserver(&recorder);
@@ -167,7 +161,7 @@ TEST(RecordStore, SelectedEmphasisIsSingleAndTheObserverSeesTheNewState) {
 TEST(RecordStore, RemovingAllRecordsEmptiesEverything) {
     RecordStore store;
     Recorder recorder(store);
-    store.SetColumns({{"Zeit", COLUMN_TIME, offsetof(TestRecord, time), ALIGN_LEFT, SEPARATOR_HORIZONTAL}});
+    store.SetColumns({{"Zeit", COLUMN_TIME, offsetof(TestRecord, timeStamp), ALIGN_LEFT, SEPARATOR_HORIZONTAL}});
     AddBlock(store, 10, [](uint32_t i) { return i; });
     store.SetEmphasis(store.At(3), EMPHASIS_SELECTED | EMPHASIS_CURSORED, true);
     store.SetObserver(&recorder);
@@ -188,28 +182,36 @@ TEST(RecordStore, RemovingAllRecordsEmptiesEverything) {
 }
 
 std::string FixedFormatter(ColumnKind kind, const void* field) {
-    RecordDate date;
-    std::memcpy(&date, field, sizeof date);
-    return kind == COLUMN_DATE ? "D" + std::to_string(date.day) : "T";
+    if (kind == COLUMN_DATE) {
+        RecordDate date;
+        std::memcpy(&date, field, sizeof date);
+        return "D" + std::to_string(date.day) + "." + std::to_string(date.month) + "." + std::to_string(date.year);
+    }
+    RecordTime time;
+    std::memcpy(&time, field, sizeof time);
+    return "T" + std::to_string(time.hours) + ":" + std::to_string(time.minutes) + ":" + std::to_string(time.seconds);
 }
 
 TEST(RecordStore, CellTextsComeFromTheColumnDescriptors) {
     RecordStore store;
     store.SetColumns({{"Text", COLUMN_TEXT, offsetof(TestRecord, text)},
-                      {"Datum", COLUMN_DATE, offsetof(TestRecord, date)},
-                      {"Zeit", COLUMN_TIME, offsetof(TestRecord, time)},
-                      {"Leer", COLUMN_PLAIN, 0}});
+                      {"Datum", COLUMN_DATE, offsetof(TestRecord, timeStamp)},
+                      {"Zeit", COLUMN_TIME, offsetof(TestRecord, timeStamp)},
+                      {"Leer", COLUMN_PLAIN, 0},
+                      {"Draußen", COLUMN_TEXT, sizeof(TestRecord)}});  // past the record: nothing
     RecordHeader* first = store.Allocate(sizeof(TestRecord), 2);
     AsTest(first)->text = store.CopyText("Kennwortfehler");
-    AsTest(first)->date = {24, 12, 95};
+    AsTest(first)->timeStamp = 819814199;  // 24.12.1995 14:09:59
     store.Insert(first, 2);
     RecordStore::SetDateTimeFormatter(FixedFormatter);
     EXPECT_EQ(store.CellText(store.At(0), 0), "Kennwortfehler");
     EXPECT_EQ(store.CellText(store.At(1), 0), "");  // null text
-    EXPECT_EQ(store.CellText(store.At(0), 1), "D24");
-    EXPECT_EQ(store.CellText(store.At(0), 2), "T");
+    EXPECT_EQ(store.CellText(store.At(0), 1), "D24.12.95");
+    EXPECT_EQ(store.CellText(store.At(0), 2), "T14:9:59");
+    EXPECT_EQ(store.CellText(store.At(1), 1), "D1.1.70");
     EXPECT_EQ(store.CellText(store.At(0), 3), "");
     EXPECT_EQ(store.CellText(store.At(0), 4), "");
+    EXPECT_EQ(store.CellText(store.At(0), 5), "");
     EXPECT_EQ(store.CellText(nullptr, 0), "");
     RecordStore::SetDateTimeFormatter(nullptr);
     EXPECT_EQ(store.CellText(store.At(0), 1), "");
@@ -299,4 +301,82 @@ TEST(RecordStore, TextRanksFollowTheComparisonRoutine) {
     }
     EXPECT_FALSE(ranks.Build(store, offsetof(TestRecord, text), CompareFoldedAscii, 5));  // six ranks
     EXPECT_TRUE(ranks.Build(store, offsetof(TestRecord, text), CompareFoldedAscii, 6));
+}
+
+// Records and texts of a store that fills several steps of arena memory: each
+// record finds its own text through its 32-bit reference, whatever step
+// holds either, and a reference is only ever made to this store's arena.
+TEST(RecordStore, TextReferencesHoldAcrossTheArenaAndStayInIt) {
+    RecordStore store, other;
+    constexpr uint32_t kBlocks = 300, kPerBlock = 1000;  // ~3 MiB of records, ~5 MiB of texts
+    for (uint32_t block = 0; block < kBlocks; ++block) {
+        RecordHeader* first = store.Allocate(sizeof(TestRecord), kPerBlock);
+        ASSERT_NE(first, nullptr);
+        for (uint32_t i = 0; i < kPerBlock; ++i) {
+            const uint32_t n = block * kPerBlock + i;
+            const std::string text = "Eintrag " + std::to_string(n) + std::string(n % 7, '.');
+            AsTest(first)[i].text = store.CopyText(text);
+            AsTest(first)[i].timeStamp = n;
+        }
+        store.Insert(first, kPerBlock);
+    }
+    ASSERT_EQ(store.Count(), kBlocks * kPerBlock);
+    EXPECT_GT(store.ArenaBytes(), size_t{8} << 20);
+    store.SortByKey([](const RecordHeader* r, const void*) { return uint64_t{~reinterpret_cast<const TestRecord*>(r)->timeStamp}; },
+                    nullptr);
+    for (uint32_t i = 0; i < store.Count(); ++i) {
+        const uint32_t n = kBlocks * kPerBlock - 1 - i;
+        const TestRecord* record = reinterpret_cast<const TestRecord*>(store.At(i));
+        ASSERT_EQ(record->timeStamp, n);
+        ASSERT_STREQ(record->text, ("Eintrag " + std::to_string(n) + std::string(n % 7, '.')).c_str());
+    }
+
+    // Texts that do not lie in the record's own arena are not taken.
+    TestRecord* record = reinterpret_cast<TestRecord*>(store.At(0));
+    const char outside[] = "draußen";
+    record->text = outside;
+    EXPECT_EQ(record->text, nullptr);
+    record->text = other.CopyText("anderswo");
+    EXPECT_EQ(record->text, nullptr);
+    EXPECT_EQ(ArenaAddress(record, 0), nullptr);
+    EXPECT_EQ(ArenaAddress(record, 0xFFFFFFF0u), nullptr);  // past the usable memory
+    const char* kept = store.CopyText("bleibt");
+    record->text = kept;
+    EXPECT_EQ(record->text.Get(), kept);
+    EXPECT_TRUE(ArenaHolds(record, kept, 7));
+    EXPECT_FALSE(ArenaHolds(record, kept, size_t{1} << 30));
+    EXPECT_FALSE(ArenaHolds(record, outside, 1));
+}
+
+// A time stamp broken down as the date and time columns show it, at the edges
+// of the calendar and of what a signed 32-bit time can hold.
+TEST(RecordStore, DateAndTimeOfATimeStamp) {
+    struct Case {
+        uint32_t stamp;
+        RecordDate date;
+        RecordTime time;
+        bool split;
+    };
+    const Case cases[] = {
+        {0, {1, 1, 70}, {0, 0, 0, 0}, true},
+        {315532799, {31, 12, 79}, {23, 59, 59, 0}, true},
+        {951782400, {29, 2, 0}, {0, 0, 0, 0}, true},   // leap day 2000
+        {946684799, {31, 12, 99}, {23, 59, 59, 0}, true},
+        {1709251199, {29, 2, 24}, {23, 59, 59, 0}, true},
+        {2147483647, {19, 1, 38}, {3, 14, 7, 0}, true},  // the last signed 32-bit second
+        {2147483648u, {1, 1, 80}, {0, 0, 0, 0}, false},  // cannot be broken down: 1.1.80
+        {4294967295u, {1, 1, 80}, {0, 0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        RecordDate date{};
+        RecordTime time{};
+        EXPECT_EQ(SplitRecordTime(c.stamp, date, time), c.split);
+        EXPECT_EQ(date.day, c.date.day);
+        EXPECT_EQ(date.month, c.date.month);
+        EXPECT_EQ(date.year, c.date.year);
+        EXPECT_EQ(time.hours, c.time.hours);
+        EXPECT_EQ(time.minutes, c.time.minutes);
+        EXPECT_EQ(time.seconds, c.time.seconds);
+    }
 }

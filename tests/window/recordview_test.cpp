@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSplitter>
@@ -19,12 +21,23 @@ namespace {
 
 struct TestRecord {
     RecordHeader header;
-    const char* user;
-    RecordDate date;
-    RecordTime time;
-    const char* event;
-    uint32_t timeStamp;
+    TextField user;
+    uint32_t shownTime;  // what the date and time columns show
+    TextField event;
+    uint32_t timeStamp;  // what the sorts compare
 };
+
+// Seconds since 1970 of a date and time in universal time.
+uint32_t StampOf(int year, int month, int day, int hours, int minutes, int seconds) {
+    std::tm fields{};
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_mday = day;
+    fields.tm_hour = hours;
+    fields.tm_min = minutes;
+    fields.tm_sec = seconds;
+    return static_cast<uint32_t>(timegm(&fields));
+}
 
 TestRecord* AsTest(RecordHeader* header) { return reinterpret_cast<TestRecord*>(header); }
 
@@ -67,8 +80,8 @@ protected:
     void SetColumns() {
         store->SetColumns(
             {{"Benutzer-ID", COLUMN_TEXT, offsetof(TestRecord, user), ALIGN_LEFT, SEPARATOR_VERTICAL},
-             {"Datum", COLUMN_DATE, offsetof(TestRecord, date), ALIGN_CENTER, SEPARATOR_VERTICAL},
-             {"Zeit", COLUMN_TIME, offsetof(TestRecord, time), ALIGN_CENTER, SEPARATOR_VERTICAL},
+             {"Datum", COLUMN_DATE, offsetof(TestRecord, shownTime), ALIGN_CENTER, SEPARATOR_VERTICAL},
+             {"Zeit", COLUMN_TIME, offsetof(TestRecord, shownTime), ALIGN_CENTER, SEPARATOR_VERTICAL},
              {"Ereignis", COLUMN_TEXT, offsetof(TestRecord, event), ALIGN_LEFT, 0}});
     }
     // Records i = 0..count-1 in blocks; time stamps repeat every 7 so that a sort has equal keys.
@@ -76,14 +89,13 @@ protected:
         for (uint32_t done = 0; done < count; done += block) {
             const uint32_t n = std::min(block, count - done);
             RecordHeader* first = store->Allocate(sizeof(TestRecord), n);
-            uint32_t i = done;
-            for (RecordHeader* r = first; r; r = r->next, ++i) {
-                TestRecord* t = AsTest(r);
+            for (uint32_t k = 0; k < n; ++k) {
+                const uint32_t i = done + k;
+                TestRecord* t = AsTest(first) + k;
                 t->user = i % 2 ? store->CopyText("SMITH") : nullptr;
                 t->event = store->CopyText("Ereignis " + std::to_string(i));
-                t->date = {static_cast<uint8_t>(1 + i % 28), static_cast<uint8_t>(1 + i % 12),
-                           static_cast<uint16_t>(95)};
-                t->time = {static_cast<uint8_t>(i % 24), 5, 9, 0};
+                t->shownTime = StampOf(1995, static_cast<int>(1 + i % 12), static_cast<int>(1 + i % 28),
+                                       static_cast<int>(i % 24), 5, 9);
                 t->timeStamp = i % 7;
             }
             store->Insert(first, n);
@@ -131,11 +143,9 @@ TEST_F(RecordView, DateAndTimeFollowTheCountryTakenAtEachReset) {
     WriteRequesterConfig("dateorder = 0\ndateseparator = /\ntimeseparator = :\nclock = 12");
     SetColumns();  // a reset takes the country information again
     RecordHeader* first = store->Allocate(sizeof(TestRecord), 3);
-    AsTest(first)->date = {24, 12, 95};
-    AsTest(first)->time = {18, 5, 9, 0};
-    AsTest(first->next)->date = {1, 2, 100};  // year 2000 as stored: years since 1900
-    AsTest(first->next)->time = {0, 30, 0, 0};
-    AsTest(first->next->next)->time = {12, 0, 1, 0};
+    AsTest(first)[0].shownTime = StampOf(1995, 12, 24, 18, 5, 9);
+    AsTest(first)[1].shownTime = StampOf(2000, 2, 1, 0, 30, 0);
+    AsTest(first)[2].shownTime = StampOf(1970, 1, 1, 12, 0, 1);
     store->Insert(first, 3);
     ProcessPendingMessages();
     EXPECT_EQ(Cell(0, 1), QStringLiteral("12/24/95"));
@@ -164,7 +174,7 @@ TEST_F(RecordView, SortKeepsSelectionOnItsRecordAndNextPreviousConsistent) {
         EXPECT_EQ(r->position, static_cast<uint32_t>(row));
         EXPECT_LE(AsTest(r)->timeStamp, previousStamp);
         previousStamp = AsTest(r)->timeStamp;
-        EXPECT_EQ(Cell(row, 3), QString::fromLatin1(AsTest(r)->event));  // rows show the new order
+        EXPECT_EQ(Cell(row, 3), QString::fromLatin1(AsTest(r)->event.Get()));  // rows show the new order
         if (row > 0) EXPECT_EQ(store->Previous(r), store->At(row - 1));
     }
     EXPECT_EQ(row, 1000);
