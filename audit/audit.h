@@ -2,6 +2,7 @@
 // presentation, comparators, details and sort dialogs.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,11 +26,17 @@ uint16_t SetAuditColumns(RecordStore& store, uint32_t count, bool hasEntries);
 constexpr int32_t kAuditSplitLastColumn = 3;
 
 // ---- Presentation
-// Sets eventText and description of a record whose time, type, user ID and
+// Sets eventText and what the description is made of for a record whose time, type, user ID and
 // workstation are set (the names as the pass keeps them: PoolAuditName), from
 // its entry (`entryLength` bytes, header included); 0, or 8 when memory runs
 // out. Called in read order while a pass runs.
 uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entry, uint32_t entryLength);
+// The description of a record as the user sees it, made from what the record
+// keeps (see DescribeAuditEntry): a text the record refers to, or one made in
+// `text`; null when shorter than 2 characters. Any thread may make it while
+// the pass still pairs durations: a start shows the latest ending paired so far.
+using AuditDescriptionText = std::array<char, 2048>;
+const char* AuditDescription(const AuditRecord& record, AuditDescriptionText& text);
 // Letters of the permission bits 0-14 ("RWCXDAP" and blanks), up to the last set bit.
 void PermissionLetters(uint16_t permissions, char* buffer, size_t size);
 // Starts a pass over `store`: its texts are kept there, and the start records

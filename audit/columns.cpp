@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kUserField = offsetof(AuditRecord, userId);
 constexpr uint32_t kWorkstationField = offsetof(AuditRecord, workstation);
 constexpr uint32_t kEventField = offsetof(AuditRecord, eventText);
-constexpr uint32_t kDescriptionField = offsetof(AuditRecord, description);
+constexpr uint32_t kDescriptionField = offsetof(AuditRecord, descriptionBase);
 constexpr uint32_t kStampField = offsetof(AuditRecord, timeStamp);
 constexpr uint8_t kBothLines = SEPARATOR_VERTICAL | SEPARATOR_HORIZONTAL;
 
@@ -27,7 +27,7 @@ std::vector<ColumnInfo> AuditColumns(bool hasEntries) {
             {time, COLUMN_TIME, kStampField, ALIGN_LEFT, SEPARATOR_HORIZONTAL},
         };
     }
-    // One blank record: every column shows its (null) description.
+    // One blank record: every column shows its (null) description base.
     return {
         {user, COLUMN_TEXT, kDescriptionField, ALIGN_LEFT, kBothLines},
         {workstation, COLUMN_TEXT, kDescriptionField, ALIGN_LEFT, kBothLines},

@@ -143,14 +143,15 @@ void LookUpAuditMessage(uint32_t number, const char* insertion) {
     if (result != 0) buffer[0] = '\0';
 }
 
-// Type 10 and 20 and above: "Unbekannter Ereignistyp %s." with the type number.
-void WriteUnknownType(uint16_t type) {
+// Type 10 and 20 and above: "Unbekannter Ereignistyp %s." with the type
+// number, in `buffer` (of more than kLookupCapacity bytes).
+void WriteUnknownType(uint16_t type, char* buffer) {
     const std::string& pattern = CurrentAuditTexts().unknownType;
     const std::string number = std::to_string(type);
     std::string text = pattern;
     if (const size_t at = pattern.find("%s"); at != std::string::npos) text.replace(at, 2, number);
-    descriptionBuffer[0] = '\0';
-    AppendBounded(descriptionBuffer.data(), kLookupCapacity + 1, text.c_str());
+    buffer[0] = '\0';
+    AppendBounded(buffer, kLookupCapacity + 1, text.c_str());
 }
 
 // Types 7, 8 and 18: permission letters, a blank, and the object text.
@@ -208,6 +209,8 @@ bool CleanedMessage(uint32_t number, const char* insertion, std::string_view& me
 }
 
 bool IsEnding(uint16_t type) { return type == 2 || type == 5 || type == 9 || type == 15; }
+// Types without a text of their own: their description is made from the type number.
+bool IsUnknownType(uint16_t type) { return type == 10 || type >= 20; }
 }  // namespace
 
 void PermissionLetters(uint16_t permissions, char* buffer, size_t size) {
@@ -234,79 +237,72 @@ uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entryBytes, uint
     const char* eventText = PassAuditEventText(type);
     if (!eventText && AuditEventText(type)) return ResultCode::NotEnoughMemory;
     record->eventText = eventText;
-    record->description = nullptr;
+    record->descriptionBase = nullptr;
+    record->describeFlags = 0;
+    // The unknown-type text is made from the type alone.
+    if (IsUnknownType(type)) return 0;
 
-    // The description is built in descriptionBuffer and cleaned, unless it is a
-    // message whose cleaned text the pass already holds.
+    // The base is built in descriptionBuffer, unless it is a message whose
+    // cleaned text the pass already holds. Endings keep what comes before
+    // their duration text; the others keep their whole description, cleaned,
+    // null when shorter than 2 characters.
     char* buffer = descriptionBuffer.data();
     buffer[0] = '\0';
-    uint32_t number = kNoMessage;
-    const char* insertion = nullptr;
-    // A description made before from the same numbers is taken as it is.
-    MadeTextTable::Key made{};
+    const bool ending = IsEnding(type);
+    bool clean = true;
+    std::string_view message;
+    bool kept = false;
     if (type == 7 || type == 8 || type == 18) {
         WriteAccessText(entry, type);
-    } else if (type == 10 || type >= 20) {
-        made = MadeAuditKey(MadeFrom::UnknownType, nullptr, type);
-        if (const char* description = FindMadeAuditText(made)) {
-            record->description = description;
-            return 0;
-        }
-        WriteUnknownType(type);
     } else if (type != 15) {
-        number = MessageNumber(entry, type);
-        insertion = InsertionText(entry, type, *record);
+        const uint32_t number = MessageNumber(entry, type);
+        const char* insertion = InsertionText(entry, type, *record);
         if (number == kNoMessage && insertion) {
             // A code this type does not list selects no message: the entry
             // shows what it names, and no other entry's text.
             AppendBounded(buffer, kLookupCapacity + 1, insertion);
+        } else if (number != kNoMessage && ending && !CurrentAuditTexts().durationJoinsCleanly) {
+            LookUpAuditMessage(number, insertion);  // cleaned with its duration text when shown
+        } else if (number != kNoMessage) {
+            if (!CleanedMessage(number, insertion, message, kept)) return ResultCode::NotEnoughMemory;
+            clean = false;
         }
     }
-
-    std::string_view message;
-    bool kept = false;
-    if (number != kNoMessage && !CleanedMessage(number, insertion, message, kept))
-        return ResultCode::NotEnoughMemory;
-    std::array<char, kDurationTextSize> duration;  // AppendDuration ends it
-    const uint32_t durationCode = IsEnding(type) ? AppendDuration(record, duration.data()) : kNoDuration;
-
-    // An ending's description follows from its kept message (or none) and its duration.
-    const bool joinsCleanly = CurrentAuditTexts().durationJoinsCleanly;
-    if (IsEnding(type) && number != kNoMessage && kept && joinsCleanly)
-        made = MadeAuditKey(MadeFrom::EndingMessage, message.data(), durationCode);
-    else if (IsEnding(type) && number == kNoMessage && !insertion)
-        made = MadeAuditKey(MadeFrom::EndingDuration, nullptr, durationCode);
-    if (IsEnding(type) && made.second != 0) {
-        if (const char* description = FindMadeAuditText(made)) {
-            record->description = description;
-            return 0;
-        }
+    if (clean) {
+        if (!ending) CleanMessageText(buffer);
+        message = buffer;
     }
-
-    std::string_view text;
-    if (number != kNoMessage && !IsEnding(type)) {
-        text = message;  // already cleaned and kept
-    } else {
-        if (number != kNoMessage) {
-            if (joinsCleanly) {
-                std::memmove(buffer, message.data(), message.size());
-                buffer[message.size()] = '\0';
-            } else {
-                LookUpAuditMessage(number, insertion);
-            }
-        }
-        if (IsEnding(type)) AppendBounded(buffer, kDescriptionRoom, duration.data());
-        if (number == kNoMessage || !joinsCleanly) CleanMessageText(buffer);
-        text = buffer;
+    if (ending) {
+        record->describeFlags = clean ? AUDIT_DESCRIBE_CLEAN_JOINED : 0;
+        PairAuditDuration(record);
     }
-    if (text.size() >= 2) {
-        if (made.second != 0)
-            record->description = KeepMadeAuditText(made, text);
-        else
-            record->description =
-                kept && text.data() == message.data() ? message.data() : PoolAuditText(text);
-        if (!record->description) return ResultCode::NotEnoughMemory;
+    if (message.size() >= 2 || (ending && !message.empty())) {
+        record->descriptionBase = kept ? message.data() : PoolAuditText(message);
+        if (!record->descriptionBase) return ResultCode::NotEnoughMemory;
     }
     NoteAuditStart(record);
     return 0;
+}
+
+const char* AuditDescription(const AuditRecord& record, AuditDescriptionText& text) {
+    const uint16_t type = record.eventType;
+    const char* base = record.descriptionBase;
+    char* buffer = text.data();
+    if (IsUnknownType(type)) {
+        WriteUnknownType(type, buffer);
+        CleanMessageText(buffer);
+        return std::strlen(buffer) >= 2 ? buffer : nullptr;
+    }
+    const uint32_t duration = DurationOf(record);
+    if (IsEnding(type)) {
+        std::array<char, kDurationTextSize> durationText;
+        PutDurationText(duration, durationText.data());
+        buffer[0] = '\0';
+        if (base) AppendBounded(buffer, kDescriptionRoom, base);
+        AppendBounded(buffer, kDescriptionRoom, durationText.data());
+        if (record.describeFlags & AUDIT_DESCRIBE_CLEAN_JOINED) CleanMessageText(buffer);
+        return std::strlen(buffer) >= 2 ? buffer : nullptr;
+    }
+    if (duration != kNoDuration) return PutStartDescription(base, duration, buffer, text.size());
+    return base;
 }

@@ -30,7 +30,9 @@ void FillAuditDetails(const AuditRecord* record, WinHandle dialog) {
     FormatLogTime(&timeValue, timeText.data(), timeText.size(), 1);
     timeText.back() = '\0';
     SetControlText(dialog, AuditDetailsControl::Time, timeText.data());
-    SetControlText(dialog, AuditDetailsControl::Description, record->description ? record->description : "");
+    AuditDescriptionText text;
+    const char* description = AuditDescription(*record, text);
+    SetControlText(dialog, AuditDetailsControl::Description, description ? description : "");
 }
 
 MsgResult AUDVIEWPROC(WinHandle dialog, uint32_t msg, MsgParam p1, MsgParam p2) {

@@ -60,17 +60,9 @@ StartKind EndedKindOf(uint16_t type) {
     }
 }
 
-// The latest start record of a user ID, its description as first made (kept
-// for the pass, or null), and how much of that comes before any duration text
-// (the part a new duration is put after).
-struct StartSlot {
-    AuditRecord* record = nullptr;
-    const char* base = nullptr;
-    size_t baseLength = 0;
-};
-
-// By user ID: the pass keeps each user ID once, so equal IDs are one address.
-using StartIndex = std::unordered_map<const char*, StartSlot>;
+// By user ID, the latest start record: the pass keeps each user ID once, so
+// equal IDs are one address.
+using StartIndex = std::unordered_map<const char*, AuditRecord*>;
 std::array<StartIndex, KIND_COUNT> latestStart;
 
 // Offset of the first place of `needle` in `text` at a character boundary, or the text's length.
@@ -85,24 +77,12 @@ size_t FindAtCharacter(std::string_view text, std::string_view needle) {
     }
 }
 
-// Puts the duration text into the start record's description: it replaces a
-// duration that an earlier ending left there, else it is appended; a start
-// without a description gets the duration text alone. The text follows from
-// the first description and the duration code, so one made before for both
-// is taken as it is.
-void SetStartDuration(const StartSlot& slot, std::string_view durationText, uint32_t durationCode) {
-    const MadeTextTable::Key key = MadeAuditKey(MadeFrom::StartDuration, slot.base, durationCode);
-    const char* description = FindMadeAuditText(key);
-    if (!description) {
-        std::array<char, 2048> text;
-        const size_t keep = slot.base ? std::min(slot.baseLength, text.size() - 1) : 0;
-        const size_t added = std::min(durationText.size(), text.size() - 1 - keep);
-        if (keep) std::memcpy(text.data(), slot.base, keep);
-        std::memcpy(text.data() + keep, durationText.data(), added);
-        description = KeepMadeAuditText(key, std::string_view(text.data(), keep + added));
-    }
-    // The start record may already be in the view, which reads it on the window thread.
-    slot.record->description = description;
+// A record keeps its duration code shifted by two, so that the zero of a new
+// record means none: 0 none, 1 unknown, else seconds + 2. A start record may
+// already be in the view, which reads it on the window thread.
+void StoreDuration(AuditRecord* record, uint32_t code) {
+    const uint32_t kept = code == kNoDuration ? 0 : code == kUnknownDuration ? 1 : code + 2;
+    __atomic_store_n(&record->duration, kept, __ATOMIC_RELEASE);
 }
 
 // Appends `value` in decimal with at least `digits` digits, leading zeros first.
@@ -130,43 +110,60 @@ void ForgetAuditStarts() {
 void NoteAuditStart(AuditRecord* record) {
     const StartKind kind = StartKindOf(record->eventType);
     if (kind == KIND_NONE || !record->userId) return;
-    const std::string_view description = record->description ? record->description : "";
-    latestStart[kind][record->userId] = StartSlot{
-        record, record->description, FindAtCharacter(description, CurrentAuditTexts().durationPrefix)};
+    latestStart[kind][record->userId] = record;
 }
 
-uint32_t AppendDuration(AuditRecord* record, char* buffer) {
-    constexpr size_t size = kDurationTextSize;
-    buffer[0] = '\0';
+uint32_t DurationOf(const AuditRecord& record) {
+    const uint32_t kept = __atomic_load_n(&record.duration, __ATOMIC_ACQUIRE);
+    return kept == 0 ? kNoDuration : kept == 1 ? kUnknownDuration : kept - 2;
+}
+
+void PairAuditDuration(AuditRecord* record) {
     const StartKind kind = EndedKindOf(record->eventType);
-    if (kind == KIND_NONE) return kNoDuration;
-    const AuditTexts& texts = CurrentAuditTexts();
-
-    StartSlot* slot = nullptr;
+    if (kind == KIND_NONE) return;
     StartIndex& index = latestStart[kind];
-    if (auto found = index.find(record->userId); found != index.end()) slot = &found->second;
-    const AuditRecord* start = slot ? slot->record : nullptr;
-
-    // Whole hours, minutes and seconds elapsed; a difference that does not fit
-    // a signed 32-bit time value cannot be shown.
+    const auto found = index.find(record->userId);
+    AuditRecord* start = found != index.end() ? found->second : nullptr;
+    // Whole seconds elapsed; a difference that does not fit a signed 32-bit
+    // time value cannot be shown.
     const bool known =
         start && record->timeStamp >= start->timeStamp && record->timeStamp - start->timeStamp < 0x80000000u;
     const uint32_t code = known ? record->timeStamp - start->timeStamp : kUnknownDuration;
-    if (known) {
-        const uint32_t seconds = code;
-        // "%.5d:%.2d:%.2d": hours with at least five digits, minutes and seconds with two.
-        char digits[32];
-        char* out = PutDigits(digits, seconds / 3600, 5);
-        *out++ = ':';
-        out = PutDigits(out, seconds % 3600 / 60, 2);
-        *out++ = ':';
-        out = PutDigits(out, seconds % 60, 2);
-        CopyCut(buffer, size, texts.durationPrefix);
-        const size_t at = std::strlen(buffer);
-        CopyCut(buffer + at, size - at, std::string_view(digits, static_cast<size_t>(out - digits)));
-    } else {
+    StoreDuration(record, code);
+    if (start) StoreDuration(start, code);
+}
+
+void PutDurationText(uint32_t code, char* buffer) {
+    constexpr size_t size = kDurationTextSize;
+    buffer[0] = '\0';
+    const AuditTexts& texts = CurrentAuditTexts();
+    if (code >= 0x80000000u) {
         CopyCut(buffer, size, texts.unknownDuration);
+        return;
     }
-    if (slot) SetStartDuration(*slot, buffer, code);
-    return code;
+    // "%.5d:%.2d:%.2d": hours with at least five digits, minutes and seconds with two.
+    char digits[32];
+    char* out = PutDigits(digits, code / 3600, 5);
+    *out++ = ':';
+    out = PutDigits(out, code % 3600 / 60, 2);
+    *out++ = ':';
+    out = PutDigits(out, code % 60, 2);
+    CopyCut(buffer, size, texts.durationPrefix);
+    const size_t at = std::strlen(buffer);
+    CopyCut(buffer + at, size - at, std::string_view(digits, static_cast<size_t>(out - digits)));
+}
+
+// The duration text replaces a duration that an earlier ending left in the
+// base, else it is appended; a start without a description gets it alone.
+const char* PutStartDescription(const char* base, uint32_t code, char* buffer, size_t size) {
+    std::array<char, kDurationTextSize> duration;
+    PutDurationText(code, duration.data());
+    const std::string_view durationText(duration.data());
+    const size_t baseLength = base ? FindAtCharacter(base, CurrentAuditTexts().durationPrefix) : 0;
+    const size_t keep = std::min(baseLength, size - 1);
+    const size_t added = std::min(durationText.size(), size - 1 - keep);
+    if (keep) std::memcpy(buffer, base, keep);
+    std::memcpy(buffer + keep, durationText.data(), added);
+    buffer[keep + added] = '\0';
+    return buffer;
 }

@@ -15,7 +15,8 @@ void PutAuditRecord(ListingBuffer& out, const RecordHeader* header, uint16_t& da
                        {20, ListingText(record.workstation)},
                        {37, ListingText(record.eventText)},
                        {64, dateTime}});
-    PutTextLines(out, record.description);
+    AuditDescriptionText description;
+    PutTextLines(out, AuditDescription(record, description));
 }
 
 constexpr ListingLayout kAuditListing{kAuditHeaderId, kAuditUnderlineId, PutAuditRecord};

@@ -12,7 +12,6 @@ namespace {
 RecordStore* passStore = nullptr;
 TextPool passTexts;
 TextPool passNames;
-MadeTextTable madeTexts;
 std::array<const char*, kAuditEventTypeCount> eventTexts;  // kept copies; null: not yet kept
 
 // User IDs and workstation names: a log names few, so nearly every name is
@@ -52,21 +51,12 @@ const char* PassAuditEventText(uint16_t type) {
     return kept;
 }
 
-const char* FindMadeAuditText(MadeTextTable::Key key) { return madeTexts.Find(key); }
-
-const char* KeepMadeAuditText(MadeTextTable::Key key, std::string_view text) {
-    const char* copy = passStore ? passStore->CopyText(text) : nullptr;
-    madeTexts.Keep(key, copy);
-    return copy;
-}
-
 RecordStore* AuditPassStore() { return passStore; }
 
 void ResetAuditPass(RecordStore* store) {
     passStore = store;
     passTexts.Clear();
     passNames.Clear();
-    madeTexts.Clear();
     knownNames.fill(KnownName{});
     eventTexts.fill(nullptr);
     ForgetAuditStarts();

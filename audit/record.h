@@ -1,8 +1,10 @@
 // One row of trailview's record view: the view's record header followed by
 // the fields of one audit entry. Every text lies in the record store's arena
 // and is kept once per pass: records with the same user ID, workstation,
-// event or description point to the same text (a description with a
-// duration: one text for each message and duration).
+// event or description base point to the same text. A record keeps what its
+// description is made of, not the text: AuditDescription makes it when it is
+// shown (durations and the unknown-type text would make almost every text
+// of a log unique).
 #pragma once
 
 #include <cstddef>
@@ -22,11 +24,18 @@ struct AuditRecord {
     TextField eventText;    // event name; null when shorter than 2 characters
     uint32_t timeStamp;     // seconds since 1970 as read
     TextField workstation;  // at most 16 characters; "***" when the entry names no workstation
-    TextField description;  // null when shorter than 2 characters
+    TextField descriptionBase;  // the description, or what one with a duration begins with (see AuditDescription)
     uint16_t eventType;
-    uint16_t reserved;
+    uint16_t describeFlags;  // AUDIT_DESCRIBE_* bits
+    uint32_t duration;       // starts and endings: the duration code the pass paired them with (see DurationOf)
 };
-static_assert(sizeof(AuditRecord) == 32);
+static_assert(sizeof(AuditRecord) == 36);
+
+enum : uint16_t {
+    // An ending's base and duration text are cleaned together when joined
+    // (else the base is a cleaned message and the duration text joins it as it stands).
+    AUDIT_DESCRIBE_CLEAN_JOINED = 0x0001,
+};
 
 inline const AuditRecord* AsAuditRecord(const RecordHeader* record) {
     return reinterpret_cast<const AuditRecord*>(record);

@@ -65,7 +65,7 @@ void FillAudit(RecordStore& store) {
                       "Der Benutzer hat auf die Ressource \\\\SERVER1\\DATEN\\PROJEKT%u\\BERICHT.TXT mit den "
                       "Berechtigungen RWC zugegriffen.",
                       i);
-        record.description = store.CopyText(description);
+        record.descriptionBase = store.CopyText(description);
         record.timeStamp = 819828309 + i * 37;
     }
     store.Insert(first, kRecords);

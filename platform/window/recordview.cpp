@@ -2,7 +2,9 @@
 // model and one vertical scroll position, side by side in a splitter (the
 // split detail view), or one table with every column when there is no split.
 // Rows have one fixed height and nothing measures every row, so a view of a
-// million records fills, shows and sorts quickly.
+// million records fills, shows and sorts quickly. The two tables share one
+// hidden row header: a header keeps a few bytes per row, and both panes
+// place their rows by the same positions anyway.
 #include "platform/window/recordview.h"
 
 #include <QApplication>
@@ -58,6 +60,12 @@ public:
     std::function<void(const QModelIndex&)> entered;
 
 protected:
+    // With the row header shared, the pane that follows the other's scroll
+    // finds the header already moved and would shift nothing: repaint it.
+    void scrollContentsBy(int dx, int dy) override {
+        QTableView::scrollContentsBy(dx, dy);
+        if (dy != 0) viewport()->update();
+    }
     void keyPressEvent(QKeyEvent* event) override {
         if (event->matches(QKeySequence::Copy)) {  // the whole row, not one cell
             const QString row = ModelRowText(model(), currentIndex().row());
@@ -136,6 +144,10 @@ RecordViewWidget::RecordViewWidget(QWidget* parent)
     splitter_->setStretchFactor(1, 1);
     SetUpTable(left_);
     SetUpTable(right_);
+    QHeaderView* rows = left_->verticalHeader();
+    right_->setVerticalHeader(rows);  // releases the right pane's own header
+    rows->setParent(left_);           // the left pane owns it; the right pane goes first
+    rows->hide();
     left_->setObjectName(QStringLiteral("leftPane"));
     right_->setObjectName(QStringLiteral("rightPane"));
     setFocusProxy(left_);
@@ -178,7 +190,9 @@ RecordViewWidget::RecordViewWidget(QWidget* parent)
 RecordViewWidget::~RecordViewWidget() {
     auto& views = LiveViews();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
-    // The views go before the model, the model before the store it observes.
+    // The views go before the model, the model before the store it observes;
+    // the right pane before the left, which owns the row header both use.
+    delete right_;
     delete splitter_;
     delete selection_;
     delete model_;

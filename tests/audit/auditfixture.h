@@ -94,6 +94,15 @@ inline std::string Message(uint16_t number, const char* insertion = nullptr) {
 
 inline std::string Text(const char* text) { return text ? text : ""; }
 
+// The description of a record as shown; the text stays until eight more are made.
+inline const char* Description(const AuditRecord& record) {
+    static std::array<AuditDescriptionText, 8> texts;
+    static size_t next = 0;
+    AuditDescriptionText& text = texts[next++ % texts.size()];
+    return AuditDescription(record, text);
+}
+inline const char* Description(const AuditRecord* record) { return Description(*record); }
+
 // A requester configuration of German conventions in a temporary directory,
 // set for the whole test program (code page, country information).
 inline std::string TestHomeDir() {

@@ -49,12 +49,12 @@ TEST_F(DecoderTest, ColumnsOfTheNormalForm) {
 TEST_F(DecoderTest, TheEmptyFormIsOneBlankRow) {
     ASSERT_EQ(0, SetAuditColumns(*store_, 1, false));
     ASSERT_EQ(1u, Count());
-    EXPECT_EQ(nullptr, Record(0)->description);
+    EXPECT_EQ(nullptr, Description(Record(0)));
     const std::vector<ColumnInfo>& columns = store_->Columns();
     ASSERT_EQ(5u, columns.size());
     const uint8_t both = SEPARATOR_VERTICAL | SEPARATOR_HORIZONTAL;
     for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(offsetof(AuditRecord, description), columns[i].fieldOffset);
+        EXPECT_EQ(offsetof(AuditRecord, descriptionBase), columns[i].fieldOffset);
         EXPECT_EQ(i < 3 ? COLUMN_TEXT : COLUMN_PLAIN, columns[i].kind);
         EXPECT_EQ(i < 4 ? both : uint8_t{SEPARATOR_HORIZONTAL}, columns[i].separators);
         EXPECT_EQ("", store_->CellText(store_->At(0), static_cast<uint32_t>(i)));
@@ -94,7 +94,7 @@ TEST_F(DecoderTest, DamagedEntriesEndTheBlockAfterTheGoodOnes) {
         ASSERT_EQ(2u, Count());
         EXPECT_EQ(2u, readState.entryCount);
         EXPECT_STREQ("B", Record(1)->userId);
-        EXPECT_EQ(Message(4941), Text(Record(1)->description));
+        EXPECT_EQ(Message(4941), Text(Description(Record(1))));
     }
 }
 
@@ -123,8 +123,8 @@ TEST_F(DecoderTest, WordsBeyondAShortEntryAreAbsent) {
     ASSERT_EQ(0, Decode(block));
     ASSERT_EQ(2u, Count());
     EXPECT_STREQ("***", Record(0)->userId);
-    EXPECT_EQ("***:  Unbekannte Dauer.", Text(Record(0)->description));
-    EXPECT_EQ(":  Unbekannte Dauer.", Text(Record(1)->description));
+    EXPECT_EQ("***:  Unbekannte Dauer.", Text(Description(Record(0))));
+    EXPECT_EQ(":  Unbekannte Dauer.", Text(Description(Record(1))));
 }
 
 }  // namespace

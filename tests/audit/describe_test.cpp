@@ -77,9 +77,9 @@ TEST_F(DescribeTest, EveryTypeGetsItsEventNameAndDescription) {
         SCOPED_TRACE(c.what);
         const AuditRecord& record = One(c.entry);
         EXPECT_EQ(EventName(record.eventType), Text(record.eventText));
-        EXPECT_EQ(c.description, Text(record.description));
+        EXPECT_EQ(c.description, Text(Description(record)));
         if (c.description.empty()) {
-            EXPECT_EQ(nullptr, record.description);
+            EXPECT_EQ(nullptr, Description(record));
         }
     }
 }
@@ -104,12 +104,12 @@ TEST_F(DescribeTest, CodesOutsideTheListShowTheNamedObjectOnly) {
                      Entry(11, 106).Names("WS01", "SMITH").Object("SERVER").Word(6, 0x0030),
                      Entry(16, 107).Names("WS01", "SMITH").Word(4, 2),
                  }));
-    EXPECT_EQ(Message(4982, kObject.c_str()), Text(Record(0)->description));
-    EXPECT_EQ(kObject, Text(Record(1)->description));
-    EXPECT_EQ(nullptr, Record(3)->description);
-    EXPECT_EQ(std::string("BROWN") + kUnknownDuration, Text(Record(5)->description));
-    EXPECT_EQ("SERVER", Text(Record(6)->description));
-    EXPECT_EQ("WS01", Text(Record(7)->description));
+    EXPECT_EQ(Message(4982, kObject.c_str()), Text(Description(Record(0))));
+    EXPECT_EQ(kObject, Text(Description(Record(1))));
+    EXPECT_EQ(nullptr, Description(Record(3)));
+    EXPECT_EQ(std::string("BROWN") + kUnknownDuration, Text(Description(Record(5))));
+    EXPECT_EQ("SERVER", Text(Description(Record(6))));
+    EXPECT_EQ("WS01", Text(Description(Record(7))));
     EXPECT_EQ(Text(Record(1)->eventText), EventName(12));
 }
 
@@ -121,21 +121,21 @@ TEST_F(DescribeTest, EqualDescriptionsAreKeptOnce) {
                      Entry(3, 40).Names("WS01", "SMITH"),
                      Entry(3, 50).Names("WS01", "SMITH"),
                  }));
-    EXPECT_EQ(Record(0)->description, Record(1)->description);
-    EXPECT_EQ(Message(4973, (kObject + "X").c_str()), Text(Record(2)->description));
-    EXPECT_EQ(Record(3)->description, Record(4)->description);
-    EXPECT_EQ(Message(4978, "SMITH"), Text(Record(4)->description));
+    EXPECT_EQ(Description(Record(0)), Description(Record(1)));
+    EXPECT_EQ(Message(4973, (kObject + "X").c_str()), Text(Description(Record(2))));
+    EXPECT_EQ(Description(Record(3)), Description(Record(4)));
+    EXPECT_EQ(Message(4978, "SMITH"), Text(Description(Record(4))));
 }
 
 TEST_F(DescribeTest, AMessageTooLongForItsBufferIsEmpty) {
     // The lookup gets 255 characters: a message with a longer object cannot be delivered.
     const std::string longObject = "\\\\SRV1\\" + std::string(1500, 'A');
-    EXPECT_EQ(nullptr, One(Entry(12, 10).Names("WS01", "SMITH").Object(longObject).Word(6, 0)).description);
+    EXPECT_EQ(nullptr, Description(One(Entry(12, 10).Names("WS01", "SMITH").Object(longObject).Word(6, 0))));
     EXPECT_EQ(":  Unbekannte Dauer.",
-              Text(One(Entry(5, 10).Names("WS01", "SMITH").Object(longObject).Word(8, 0)).description));
+              Text(Description(One(Entry(5, 10).Names("WS01", "SMITH").Object(longObject).Word(8, 0)))));
     // The object itself, where no message is looked up, is kept up to the description's room.
     const std::string access =
-        Text(One(Entry(7, 10).Names("WS01", "SMITH").Object(longObject).Word(6, 1)).description);
+        Text(Description(One(Entry(7, 10).Names("WS01", "SMITH").Object(longObject).Word(6, 1))));
     EXPECT_EQ(1019u, access.size());
     EXPECT_EQ("R " + longObject.substr(0, 1017), access);
 }
@@ -162,9 +162,9 @@ TEST_F(DescribeTest, PermissionLetters) {
 }
 
 TEST_F(DescribeTest, AccessTextsWithoutObject) {
-    EXPECT_EQ(nullptr, One(Entry(7, 1).Names("WS01", "SMITH").Word(6, 0)).description);
-    EXPECT_EQ("  ", Text(One(Entry(7, 1).Names("WS01", "SMITH").Word(6, 0x0080)).description));
-    EXPECT_EQ("RW ", Text(One(Entry(8, 1).Names("WS01", "SMITH").Text(4, "").Word(6, 3)).description));
+    EXPECT_EQ(nullptr, Description(One(Entry(7, 1).Names("WS01", "SMITH").Word(6, 0))));
+    EXPECT_EQ("  ", Text(Description(One(Entry(7, 1).Names("WS01", "SMITH").Word(6, 0x0080)))));
+    EXPECT_EQ("RW ", Text(Description(One(Entry(8, 1).Names("WS01", "SMITH").Text(4, "").Word(6, 3)))));
 }
 
 TEST_F(DescribeTest, MissingUserAndWorkstationShowStars) {
@@ -192,7 +192,7 @@ TEST_F(DescribeTest, LongNamesAreCutToTheirFields) {
     EXPECT_STREQ("BENUTZER-MIT-LANGEM-", record.userId);
     EXPECT_STREQ("STATION-MIT-LANG", record.workstation);
     // The message takes the user ID as the record holds it.
-    EXPECT_EQ(Message(4978, "BENUTZER-MIT-LANGEM-"), Text(record.description));
+    EXPECT_EQ(Message(4978, "BENUTZER-MIT-LANGEM-"), Text(Description(record)));
 }
 
 TEST_F(DescribeTest, DatesAndTimesInUniversalTime) {

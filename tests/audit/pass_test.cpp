@@ -94,7 +94,7 @@ TEST_F(PassTest, ALogOfSeveralBlocksIsReadDecodedAndSorted) {
     }
     const std::string duration = ":  Dauer:  00001:02:03";
     for (uint32_t i = 0; i < store->Count(); ++i) {
-        const std::string description = Text(Record(i)->description);
+        const std::string description = Text(Description(Record(i)));
         ASSERT_EQ(duration, description.substr(description.size() - duration.size())) << i;
     }
     EXPECT_EQ(2 * kPairs, readState.progressCount);
@@ -103,7 +103,7 @@ TEST_F(PassTest, ALogOfSeveralBlocksIsReadDecodedAndSorted) {
 // The rows of `store` with each record's description.
 std::vector<std::string> Rows(const RecordStore& store) {
     return testing_support::ViewRows(
-        store, [](const RecordHeader* record) { return Text(AsAuditRecord(record)->description); });
+        store, [](const RecordHeader* record) { return Text(Description(AsAuditRecord(record))); });
 }
 
 TEST_F(PassTest, APassOverManyBlocksShowsWhatDecodingInOneBlockShows) {
@@ -161,7 +161,7 @@ TEST_F(PassTest, AnEmptyLogShowsTheEmptyForm) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(readState.logEmpty);
     ASSERT_EQ(1u, ViewStore()->Count());
-    EXPECT_EQ(nullptr, Record(0)->description);
+    EXPECT_EQ(nullptr, Description(Record(0)));
     EXPECT_EQ(COLUMN_PLAIN, ViewStore()->Columns().at(4).kind);
     EXPECT_EQ(-1, RecordViewCurrentSettings(recordView).splitLastColumn);
 }
@@ -176,7 +176,7 @@ TEST_F(PassTest, ClearEmptiesTheLogAndShowsTheEmptyForm) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(readState.logEmpty);
     ASSERT_EQ(1u, ViewStore()->Count());
-    EXPECT_EQ(nullptr, Record(0)->description);
+    EXPECT_EQ(nullptr, Description(Record(0)));
     SendMsg(mainWindow, UM_RESETVIEW, OP_READ);  // refresh: the log on the station is empty now
     Settle();
     EXPECT_TRUE(readState.logEmpty);
@@ -207,7 +207,7 @@ TEST_F(PassTest, AFirstEntryLargerThanABlockShowsTheEmptyForm) {
     EXPECT_NE(std::string::npos, boxes[0].text.find("2379"));
     EXPECT_TRUE(readState.logEmpty);
     ASSERT_EQ(1u, ViewStore()->Count());
-    EXPECT_EQ(nullptr, Record(0)->description);
+    EXPECT_EQ(nullptr, Description(Record(0)));
     EXPECT_EQ(COLUMN_PLAIN, ViewStore()->Columns().at(3).kind);
     EXPECT_EQ(-1, RecordViewCurrentSettings(recordView).splitLastColumn);
 }

@@ -70,7 +70,7 @@ public:
             record.workstation =
                 store_->CopyText(std::string_view(fixture.workstation).substr(0, kWorkstationCapacity));
             record.eventText = fixture.eventText ? store_->CopyText(fixture.eventText) : nullptr;
-            record.description =
+            record.descriptionBase =
                 fixture.description.empty() ? nullptr : store_->CopyText(fixture.description);
             record.timeStamp = fixture.timeStamp;
         }

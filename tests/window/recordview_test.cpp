@@ -248,6 +248,55 @@ TEST_F(RecordView, SplitDetailViewShowsTheMarkedColumnsLeftAndSharesTheScrollPos
     EXPECT_FALSE(left->horizontalHeader()->isVisible());
 }
 
+// The split turned on after a pass, scrolled by the user and then fed more
+// records: both panes show the same rows at the same heights.
+TEST_F(RecordView, SplitTurnedOnAfterAPassShowsTheSameRowsOnBothSides) {
+    SetColumns();
+    Fill(1000, 400);
+    RecordViewApplySettings(view, {true, -1, 0});
+    ShowWindow(view, true);
+    ProcessPendingMessages();
+    RecordViewScrollTo(view, store->At(500));
+    ProcessPendingMessages();
+    RecordViewApplySettings(view, {true, 1, 200});
+    ProcessPendingMessages();
+    const auto sameRows = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(left->model()->rowCount(), static_cast<int>(store->Count()));
+        EXPECT_EQ(right->model()->rowCount(), static_cast<int>(store->Count()));
+        EXPECT_EQ(left->verticalScrollBar()->value(), right->verticalScrollBar()->value());
+        const int top = left->rowAt(0);
+        EXPECT_GT(top, 0);
+        EXPECT_EQ(right->rowAt(0), top);
+        for (int row = top; row < top + 5; ++row) {
+            EXPECT_EQ(left->rowViewportPosition(row), right->rowViewportPosition(row)) << row;
+            EXPECT_EQ(left->rowHeight(row), right->rowHeight(row)) << row;
+        }
+        const QRect cell = right->visualRect(Model()->index(top + 2, 3));
+        EXPECT_EQ(right->indexAt(cell.center()).row(), top + 2);
+        EXPECT_EQ(left->indexAt(QPoint(5, cell.center().y())).row(), top + 2);
+    };
+    sameRows("split turned on");
+    store->SetEmphasis(store->At(static_cast<uint32_t>(right->rowAt(0))), EMPHASIS_SELECTED | EMPHASIS_CURSORED,
+                       true);
+    SetFocusWindow(view);
+    QTest::keyClick(left, Qt::Key_PageDown);
+    QTest::keyClick(left, Qt::Key_Down);
+    ProcessPendingMessages();
+    sameRows("scrolled by keys in the left pane");
+    right->verticalScrollBar()->setValue(right->verticalScrollBar()->value() - 30);
+    ProcessPendingMessages();
+    sameRows("scrolled by the right pane's bar");
+    Fill(300, 300);
+    RecordViewSetRedraw(view, true);
+    ProcessPendingMessages();
+    sameRows("records added");
+    RecordViewScrollTo(view, store->At(store->Count() - 1));
+    ProcessPendingMessages();
+    EXPECT_EQ(right->rowAt(right->viewport()->height() - 1), static_cast<int>(store->Count()) - 1);
+    sameRows("at the end");
+}
+
 TEST_F(RecordView, EnterAndDoubleClickNotifyTheOwnerWithTheRecord) {
     SetColumns();
     Fill(50, 50);
