@@ -13,8 +13,9 @@
 //   station_bench open DIR at:PORT the same through a station service already listening
 //                                  on 127.0.0.1:PORT (corvid-stationd --station DIR/BIGSERVER
 //                                  with the certificates of DIR/tls), in a process of its own
-//   station_bench stream DIR       bytes per second of one read stream, and of 16 at once,
-//                                  through the service (the viewers' 32,668-byte blocks)
+//   station_bench stream DIR [N]   bytes per second of one read stream, and of 16 at once,
+//                                  through the service (the viewers' 32,668-byte blocks);
+//                                  with N, only N streams at once (to time whole processes)
 //   station_bench servers DIR N    N stations, each its own service on loopback: the time
 //                                  the server selection dialog takes to fill, and the
 //                                  calls the services answered meanwhile
@@ -259,13 +260,13 @@ uint64_t ReadWhole(const char* target) {
     }
 }
 
-int Stream(const std::string& dir) {
+int Stream(const std::string& dir, std::vector<int> counts) {
     stationd::StationServer service;
     std::string problem;
     if (!service.Start(ServiceFor(dir, {"BIGSERVER"}), problem)) return 1;
     UseRemote(dir, "BIGSERVER = 127.0.0.1:" + std::to_string(service.port()));
     ReadWhole("\\\\BIGSERVER");  // connection made, file in the page cache
-    for (int streams : {1, 16}) {
+    for (int streams : counts) {
         std::atomic<uint64_t> bytes{0};
         auto start = Clock::now();
         std::vector<std::thread> threads;
@@ -335,10 +336,11 @@ int main(int argc, char** argv) {
     std::string dir = argc > 2 ? argv[2] : "";
     if (mode == "prepare") return Prepare(dir);
     if (mode == "open" && argc > 3) return Open(dir, argv[3]);
-    if (mode == "stream") return Stream(dir);
+    if (mode == "stream" && argc > 3 && std::atoi(argv[3]) > 0) return Stream(dir, {std::atoi(argv[3])});
+    if (mode == "stream") return Stream(dir, {1, 16});
     if (mode == "servers" && argc > 3) return Servers(dir, std::atoi(argv[3]));
     std::fprintf(stderr,
-                 "usage: station_bench prepare DIR | open DIR directory|grpc|grpc-process|at:PORT | stream DIR |"
+                 "usage: station_bench prepare DIR | open DIR directory|grpc|grpc-process|at:PORT | stream DIR [N] |"
                  " servers DIR N\n");
     return 2;
 }
