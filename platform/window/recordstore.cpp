@@ -204,16 +204,51 @@ struct KeyedPlace {
 #pragma pack(pop)
 static_assert(sizeof(KeyedPlace) == 12);
 
+// The memory of one key sort, fresh from the system and given back after it:
+// in large pages where the system has them, since a million keys faulted in
+// page by page cost more than sorting them.
+struct SortMemory {
+    void* data = nullptr;
+    size_t bytes = 0;
+    explicit SortMemory(size_t size) : bytes(size) {
+        void* mapping = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED) return;
+        madvise(mapping, bytes, MADV_HUGEPAGE);
+        data = mapping;
+    }
+    ~SortMemory() { Release(); }
+    void Release() {
+        if (data) munmap(data, bytes);
+        data = nullptr;
+    }
+    SortMemory(const SortMemory&) = delete;
+    SortMemory& operator=(const SortMemory&) = delete;
+};
+
 // Stable least-significant-digit radix sort by bytes, skipping the bytes in
-// which all keys agree. Returns the buffer that holds the result.
+// which all keys agree, and the low bytes by which the keys are in order
+// already (a log read in time order, grouped by a rank above its time
+// stamps, needs only the rank's bytes). Returns the buffer that holds the result.
 KeyedPlace* RadixSort(KeyedPlace* items, KeyedPlace* scratch, size_t count) {
     uint64_t all = ~uint64_t{0}, any = 0;
+    // Bit b (1-7): the keys are in order by their low b bytes.
+    unsigned inOrder = 0xFE;
     for (size_t i = 0; i < count; ++i) {
-        all &= items[i].key;
-        any |= items[i].key;
+        const uint64_t key = items[i].key;
+        all &= key;
+        any |= key;
+        if (i == 0 || inOrder == 0) continue;
+        const uint64_t previous = items[i - 1].key;
+        for (unsigned bytes = 1; bytes < 8; ++bytes) {
+            const uint64_t low = (uint64_t{1} << (8 * bytes)) - 1;
+            if ((previous & low) > (key & low)) inOrder &= ~(1u << bytes);
+        }
     }
+    unsigned sorted = 0;  // low bytes that need no pass
+    for (unsigned bytes = 7; bytes >= 1 && sorted == 0; --bytes)
+        if (inOrder & (1u << bytes)) sorted = bytes;
     const uint64_t varying = all ^ any;
-    for (unsigned shift = 0; shift < 64; shift += 8) {
+    for (unsigned shift = 8 * sorted; shift < 64; shift += 8) {
         if (((varying >> shift) & 0xFF) == 0) continue;
         size_t offsets[256] = {};
         for (size_t i = 0; i < count; ++i) ++offsets[(items[i].key >> shift) & 0xFF];
@@ -242,12 +277,14 @@ void RecordStore::SortByKey(RecordKeyFn key, const void* context) {
         if (observer_) observer_->OrderChanged();
         return;
     }
-    std::vector<KeyedPlace> items(count), scratch(count);
-    for (size_t i = 0; i < count; ++i) 
+    SortMemory itemMemory(count * sizeof(KeyedPlace)), scratchMemory(count * sizeof(KeyedPlace));
+    if (!itemMemory.data || !scratchMemory.data) throw std::bad_alloc();
+    auto* const items = static_cast<KeyedPlace*>(itemMemory.data);
+    for (size_t i = 0; i < count; ++i)
         items[i] = KeyedPlace{key(RecordAt(order_[i]), context), static_cast<uint32_t>(i)};
-    const KeyedPlace* sorted = RadixSort(items.data(), scratch.data(), count);
+    const KeyedPlace* sorted = RadixSort(items, static_cast<KeyedPlace*>(scratchMemory.data), count);
     // The buffer without the result goes before the new order is made.
-    std::vector<KeyedPlace>().swap(sorted == items.data() ? scratch : items);
+    (sorted == items ? scratchMemory : itemMemory).Release();
     std::vector<ArenaRef> order(count);
     for (size_t i = 0; i < count; ++i) order[i] = order_[sorted[i].place];
     order_.swap(order);

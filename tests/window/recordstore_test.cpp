@@ -250,6 +250,9 @@ TEST(RecordStore, KeySortGivesTheComparatorsStableOrder) {
         {"few distinct", [](uint32_t i) { return (i * 7919u) % 5u; }},
         {"all equal", [](uint32_t) { return 42u; }},
         {"wide", [](uint32_t i) { return i * 2654435761u; }},
+        // Groups above stamps in order (as a log read in time order, grouped by user).
+        {"grouped, in order below", [](uint32_t i) { return (i * 7919u) % 5u << 24 | i; }},
+        {"grouped, one out of order below", [](uint32_t i) { return (i * 7919u) % 5u << 24 | (i == 1700 ? 3u : i); }},
     };
     // The insertion places of the records in the store's order.
     const auto places = [](const RecordStore& store, const std::vector<RecordHeader*>& inserted) {
