@@ -196,6 +196,8 @@ void RecordStore::Sort(RecordComparator comparator, void* user) {
 namespace {
 // A record's key and its place in the order before the sort; packed, since a
 // large log sorts a million of them and they are the sort's whole memory.
+// Keys that differ only in 32 bits (once the low bytes already in order are
+// left out) are sorted in the narrow form.
 #pragma pack(push, 4)
 struct KeyedPlace {
     uint64_t key;
@@ -203,6 +205,10 @@ struct KeyedPlace {
 };
 #pragma pack(pop)
 static_assert(sizeof(KeyedPlace) == 12);
+struct NarrowKeyedPlace {
+    uint32_t key;
+    uint32_t place;
+};
 
 // The memory of one key sort, fresh from the system and given back after it:
 // in large pages where the system has them, since a million keys faulted in
@@ -225,30 +231,44 @@ struct SortMemory {
     SortMemory& operator=(const SortMemory&) = delete;
 };
 
-// Stable least-significant-digit radix sort by bytes, skipping the bytes in
-// which all keys agree, and the low bytes by which the keys are in order
-// already (a log read in time order, grouped by a rank above its time
-// stamps, needs only the rank's bytes). Returns the buffer that holds the result.
-KeyedPlace* RadixSort(KeyedPlace* items, KeyedPlace* scratch, size_t count) {
-    uint64_t all = ~uint64_t{0}, any = 0;
+// What a radix sort of the keys may leave out: the bits in which all keys
+// agree, and the low bytes by which the keys are in order already (a log read
+// in time order, grouped by a rank above its time stamps, needs only the
+// rank's bytes).
+struct KeyShape {
+    uint64_t varying = 0;
+    unsigned sortedBytes = 0;
+};
+
+template <typename KeyAt>
+KeyShape ShapeOfKeys(size_t count, KeyAt keyAt) {
+    uint64_t all = ~uint64_t{0}, any = 0, previous = 0;
     // Bit b (1-7): the keys are in order by their low b bytes.
     unsigned inOrder = 0xFE;
     for (size_t i = 0; i < count; ++i) {
-        const uint64_t key = items[i].key;
+        const uint64_t key = keyAt(i);
         all &= key;
         any |= key;
-        if (i == 0 || inOrder == 0) continue;
-        const uint64_t previous = items[i - 1].key;
-        for (unsigned bytes = 1; bytes < 8; ++bytes) {
-            const uint64_t low = (uint64_t{1} << (8 * bytes)) - 1;
-            if ((previous & low) > (key & low)) inOrder &= ~(1u << bytes);
+        if (i > 0 && inOrder != 0) {
+            for (unsigned bytes = 1; bytes < 8; ++bytes) {
+                const uint64_t low = (uint64_t{1} << (8 * bytes)) - 1;
+                if ((previous & low) > (key & low)) inOrder &= ~(1u << bytes);
+            }
         }
+        previous = key;
     }
-    unsigned sorted = 0;  // low bytes that need no pass
-    for (unsigned bytes = 7; bytes >= 1 && sorted == 0; --bytes)
-        if (inOrder & (1u << bytes)) sorted = bytes;
-    const uint64_t varying = all ^ any;
-    for (unsigned shift = 8 * sorted; shift < 64; shift += 8) {
+    KeyShape shape;
+    shape.varying = all ^ any;
+    for (unsigned bytes = 7; bytes >= 1 && shape.sortedBytes == 0; --bytes)
+        if (inOrder & (1u << bytes)) shape.sortedBytes = bytes;
+    return shape;
+}
+
+// Stable least-significant-digit radix sort by the bytes of the keys from
+// `firstShift` on in which `varying` has bits. Returns the buffer that holds the result.
+template <typename Item>
+Item* RadixSort(Item* items, Item* scratch, size_t count, uint64_t varying, unsigned firstShift) {
+    for (unsigned shift = firstShift; shift < 8 * sizeof(Item::key); shift += 8) {
         if (((varying >> shift) & 0xFF) == 0) continue;
         size_t offsets[256] = {};
         for (size_t i = 0; i < count; ++i) ++offsets[(items[i].key >> shift) & 0xFF];
@@ -263,6 +283,23 @@ KeyedPlace* RadixSort(KeyedPlace* items, KeyedPlace* scratch, size_t count) {
     }
     return items;
 }
+
+// The places of the records in their sorted order, from keys of the `Item` form.
+template <typename Item, typename MakeKey>
+std::vector<ArenaRef> SortedOrder(const std::vector<ArenaRef>& order, MakeKey makeKey, uint64_t varying,
+                                  unsigned firstShift) {
+    const size_t count = order.size();
+    SortMemory itemMemory(count * sizeof(Item)), scratchMemory(count * sizeof(Item));
+    if (!itemMemory.data || !scratchMemory.data) throw std::bad_alloc();
+    auto* const items = static_cast<Item*>(itemMemory.data);
+    for (size_t i = 0; i < count; ++i) items[i] = Item{makeKey(i), static_cast<uint32_t>(i)};
+    const Item* sorted = RadixSort(items, static_cast<Item*>(scratchMemory.data), count, varying, firstShift);
+    // The buffer without the result goes before the new order is made.
+    (sorted == items ? scratchMemory : itemMemory).Release();
+    std::vector<ArenaRef> result(count);
+    for (size_t i = 0; i < count; ++i) result[i] = order[sorted[i].place];
+    return result;
+}
 }  // namespace
 
 void RecordStore::SortByKey(RecordKeyFn key, const void* context) {
@@ -271,22 +308,22 @@ void RecordStore::SortByKey(RecordKeyFn key, const void* context) {
     const size_t count = order_.size();
     // An order that already holds stays as it is, and costs no memory.
     bool holds = true;
-    for (size_t i = 1; i < count && holds; ++i) 
+    for (size_t i = 1; i < count && holds; ++i)
         holds = key(RecordAt(order_[i - 1]), context) <= key(RecordAt(order_[i]), context);
     if (holds) {
         if (observer_) observer_->OrderChanged();
         return;
     }
-    SortMemory itemMemory(count * sizeof(KeyedPlace)), scratchMemory(count * sizeof(KeyedPlace));
-    if (!itemMemory.data || !scratchMemory.data) throw std::bad_alloc();
-    auto* const items = static_cast<KeyedPlace*>(itemMemory.data);
-    for (size_t i = 0; i < count; ++i)
-        items[i] = KeyedPlace{key(RecordAt(order_[i]), context), static_cast<uint32_t>(i)};
-    const KeyedPlace* sorted = RadixSort(items, static_cast<KeyedPlace*>(scratchMemory.data), count);
-    // The buffer without the result goes before the new order is made.
-    (sorted == items ? scratchMemory : itemMemory).Release();
-    std::vector<ArenaRef> order(count);
-    for (size_t i = 0; i < count; ++i) order[i] = order_[sorted[i].place];
+    const auto keyAt = [this, key, context](size_t i) { return key(RecordAt(order_[i]), context); };
+    const KeyShape shape = ShapeOfKeys(count, keyAt);
+    const unsigned low = 8 * shape.sortedBytes;
+    std::vector<ArenaRef> order;
+    if ((shape.varying >> low) <= UINT32_MAX) {
+        const auto narrowKeyAt = [&keyAt, low](size_t i) { return static_cast<uint32_t>(keyAt(i) >> low); };
+        order = SortedOrder<NarrowKeyedPlace>(order_, narrowKeyAt, shape.varying >> low, 0);
+    } else {
+        order = SortedOrder<KeyedPlace>(order_, keyAt, shape.varying, low);
+    }
     order_.swap(order);
     for (uint32_t i = 0; i < order_.size(); ++i) RecordAt(order_[i])->position = i;
     if (observer_) observer_->OrderChanged();

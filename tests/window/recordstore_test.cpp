@@ -238,6 +238,15 @@ int ByThird(const RecordHeader* a, const RecordHeader* b, void*) {
     return x < y ? -1 : x > y ? 1 : 0;
 }
 int ByTimeStampNewest(const RecordHeader* a, const RecordHeader* b, void* u) { return ByTimeStamp(b, a, u); }
+// A key whose bits span more than 32 (a rank above a time stamp).
+uint64_t WideKey(const RecordHeader* r, const void*) {
+    const uint32_t stamp = reinterpret_cast<const TestRecord*>(r)->timeStamp;
+    return uint64_t{stamp % 3} << 48 | stamp;
+}
+int ByWide(const RecordHeader* a, const RecordHeader* b, void*) {
+    const uint64_t x = WideKey(a, nullptr), y = WideKey(b, nullptr);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
 
 TEST(RecordStore, KeySortGivesTheComparatorsStableOrder) {
     struct Case {
@@ -282,6 +291,9 @@ TEST(RecordStore, KeySortGivesTheComparatorsStableOrder) {
         byKey.Sort(ByTimeStampNewest, nullptr);
         byComparator.Sort(ByThird, nullptr);
         byKey.SortByKey(ThirdKey, nullptr);
+        EXPECT_EQ(places(byKey, insertedB), places(byComparator, insertedA));
+        byComparator.Sort(ByWide, nullptr);
+        byKey.SortByKey(WideKey, nullptr);
         EXPECT_EQ(places(byKey, insertedB), places(byComparator, insertedA));
     }
     RecordStore empty;
