@@ -26,7 +26,7 @@ uint16_t SetAuditColumns(RecordStore& store, uint32_t count, bool hasEntries);
 constexpr int32_t kAuditSplitLastColumn = 3;
 
 // ---- Presentation
-// Sets eventText and what the description is made of for a record whose time, type, user ID and
+// Sets what the description is made of for a record whose time, type, user ID and
 // workstation are set (the names as the pass keeps them: PoolAuditName), from
 // its entry (`entryLength` bytes, header included); 0, or 8 when memory runs
 // out. Called in read order while a pass runs.

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "audit/audit.h"
+#include "audit/texts.h"
 #include "services/netapi.h"
 #include "shell/records.h"
 
 namespace {
 constexpr uint32_t kUserField = offsetof(AuditRecord, userId);
 constexpr uint32_t kWorkstationField = offsetof(AuditRecord, workstation);
-constexpr uint32_t kEventField = offsetof(AuditRecord, eventText);
+constexpr uint32_t kEventField = offsetof(AuditRecord, eventType);
 constexpr uint32_t kDescriptionField = offsetof(AuditRecord, descriptionBase);
 constexpr uint32_t kStampField = offsetof(AuditRecord, timeStamp);
 constexpr uint8_t kBothLines = SEPARATOR_VERTICAL | SEPARATOR_HORIZONTAL;
@@ -19,10 +20,12 @@ std::vector<ColumnInfo> AuditColumns(bool hasEntries) {
     std::string user = ColumnTitle(354), event = ColumnTitle(355), date = ColumnTitle(356),
                 time = ColumnTitle(357), workstation = ColumnTitle(367);
     if (hasEntries) {
+        // The names of the code page the pass decodes in (kept for the whole run).
+        const char* const* eventNames = CurrentAuditTexts().eventText.data();
         return {
             {user, COLUMN_TEXT, kUserField, ALIGN_LEFT, SEPARATOR_HORIZONTAL},
             {workstation, COLUMN_TEXT, kWorkstationField, ALIGN_LEFT, SEPARATOR_HORIZONTAL},
-            {event, COLUMN_TEXT, kEventField, ALIGN_LEFT, SEPARATOR_HORIZONTAL},
+            {event, COLUMN_NAMED, kEventField, ALIGN_LEFT, SEPARATOR_HORIZONTAL, eventNames, kAuditEventTypeCount},
             {date, COLUMN_DATE, kStampField, ALIGN_LEFT, SEPARATOR_HORIZONTAL},
             {time, COLUMN_TIME, kStampField, ALIGN_LEFT, SEPARATOR_HORIZONTAL},
         };

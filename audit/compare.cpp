@@ -2,6 +2,7 @@
 // ID and by event name (ascending, letters A-Z folded), then the time stamp,
 // oldest or newest first.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <utility>
@@ -56,7 +57,10 @@ int CompareBy(const RecordHeader* first, const RecordHeader* second, void*) {
         if (const int order = CompareFolded(a->userId, b->userId)) return order;
     }
     if constexpr (byEvent) {
-        if (const int order = CompareFolded(a->eventText, b->eventText)) return order;
+        if (a->eventType != b->eventType) {
+            if (const int order = CompareFolded(AuditEventText(a->eventType), AuditEventText(b->eventType)))
+                return order;
+        }
     }
     return newestFirst ? -CompareTimes(a, b) : CompareTimes(a, b);
 }
@@ -115,16 +119,35 @@ namespace {
 // rank of the event name (8 bits) and the time stamp, turned round for
 // newest first, in one key. Ranks come from the comparators' own text order.
 struct AuditKeys {
-    TextRanks users, events;
+    TextRanks users;
+    std::array<uint8_t, kAuditEventTypeCount> eventRanks{};  // by type (20 and above share the last)
     bool byUser = false, byEvent = false, newestFirst = false;
 };
+
+// Ranks the event names of the types as CompareAuditTexts orders them; equal names share a rank.
+void RankEventNames(std::array<uint8_t, kAuditEventTypeCount>& ranks) {
+    std::array<uint16_t, kAuditEventTypeCount> types;
+    for (uint16_t type = 0; type < types.size(); ++type) types[type] = type;
+    std::stable_sort(types.begin(), types.end(), [](uint16_t a, uint16_t b) {
+        return CompareAuditTexts(AuditEventText(a), AuditEventText(b)) < 0;
+    });
+    uint8_t rank = 0;
+    for (size_t i = 0; i < types.size(); ++i) {
+        if (i > 0 && CompareAuditTexts(AuditEventText(types[i - 1]), AuditEventText(types[i])) != 0) ++rank;
+        ranks[types[i]] = rank;
+    }
+}
 AuditKeys auditKeys;  // window thread
 
 uint64_t AuditKey(const RecordHeader* record, const void* context) {
     const auto& keys = *static_cast<const AuditKeys*>(context);
     const uint32_t time = AsAuditRecord(record)->timeStamp;
     uint64_t key = keys.newestFirst ? ~time : time;
-    if (keys.byEvent) key |= static_cast<uint64_t>(keys.events.RankOf(record)) << 32;
+    if (keys.byEvent) {
+        const uint16_t type = AsAuditRecord(record)->eventType;
+        key |= static_cast<uint64_t>(keys.eventRanks[type < kAuditEventTypeCount ? type : kAuditEventTypeCount - 1])
+               << 32;
+    }
     if (keys.byUser) key |= static_cast<uint64_t>(keys.users.RankOf(record)) << 40;
     return key;
 }
@@ -145,8 +168,7 @@ bool SortAuditByKey(RecordStore& store, RecordComparator comparator) {
     keys.newestFirst = !choice.oldestFirst;
     if (keys.byUser && !keys.users.Build(store, offsetof(AuditRecord, userId), CompareAuditTexts, 1u << 24))
         return false;
-    if (keys.byEvent && !keys.events.Build(store, offsetof(AuditRecord, eventText), CompareAuditTexts, 1u << 8))
-        return false;
+    if (keys.byEvent) RankEventNames(keys.eventRanks);
     store.SortByKey(AuditKey, &keys);
     return true;
 }

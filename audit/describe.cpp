@@ -234,9 +234,6 @@ uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entryBytes, uint
     const AuditEntry entry{entryBytes, entryLength};
     const uint16_t type = record->eventType;
 
-    const char* eventText = PassAuditEventText(type);
-    if (!eventText && AuditEventText(type)) return ResultCode::NotEnoughMemory;
-    record->eventText = eventText;
     record->descriptionBase = nullptr;
     record->describeFlags = 0;
     // The unknown-type text is made from the type alone.

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "audit/audit.h"
+#include "audit/texts.h"
 #include "output/output.h"
 #include "resources/ids.h"
 #include "shell/shell.h"
@@ -24,7 +25,8 @@ void FillAuditDetails(const AuditRecord* record, WinHandle dialog) {
     if (!record) return;
     SetControlText(dialog, AuditDetailsControl::User, record->userId ? record->userId : "");
     SetControlText(dialog, AuditDetailsControl::Workstation, record->workstation ? record->workstation : "");
-    SetControlText(dialog, AuditDetailsControl::Event, record->eventText ? record->eventText : "");
+    const char* event = AuditEventText(record->eventType);
+    SetControlText(dialog, AuditDetailsControl::Event, event ? event : "");
     std::array<char, kTimeTextSize> timeText{};
     const int32_t timeValue = static_cast<int32_t>(record->timeStamp);
     FormatLogTime(&timeValue, timeText.data(), timeText.size(), 1);

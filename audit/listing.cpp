@@ -2,6 +2,7 @@
 // event and the date and time, then the description.
 #include "audit/audit.h"
 #include "audit/record.h"
+#include "audit/texts.h"
 #include "output/listingframe.h"
 
 namespace {
@@ -13,7 +14,7 @@ void PutAuditRecord(ListingBuffer& out, const RecordHeader* header, uint16_t& da
     const std::string dateTime = ListingDateTime(out, record.timeStamp, dateResult);
     PutEntryLine(out, {{0, ListingText(record.userId)},
                        {20, ListingText(record.workstation)},
-                       {37, ListingText(record.eventText)},
+                       {37, ListingText(AuditEventText(record.eventType))},
                        {64, dateTime}});
     AuditDescriptionText description;
     PutTextLines(out, AuditDescription(record, description));

@@ -5,14 +5,12 @@
 #include <cstring>
 
 #include "audit/audit.h"
-#include "audit/texts.h"
 #include "platform/window/textpool.h"
 
 namespace {
 RecordStore* passStore = nullptr;
 TextPool passTexts;
 TextPool passNames;
-std::array<const char*, kAuditEventTypeCount> eventTexts;  // kept copies; null: not yet kept
 
 // User IDs and workstation names: a log names few, so nearly every name is
 // found in this small table, by a hash of its bytes and one comparison,
@@ -43,14 +41,6 @@ const char* PoolAuditName(std::string_view text) {
     return pooled;
 }
 
-const char* PassAuditEventText(uint16_t type) {
-    const char* name = AuditEventText(type);
-    if (!name) return nullptr;
-    const char*& kept = eventTexts[type < kAuditEventTypeCount - 1 ? type : kAuditEventTypeCount - 1];
-    if (!kept) kept = PoolAuditName(name);
-    return kept;
-}
-
 RecordStore* AuditPassStore() { return passStore; }
 
 void ResetAuditPass(RecordStore* store) {
@@ -58,7 +48,6 @@ void ResetAuditPass(RecordStore* store) {
     passTexts.Clear();
     passNames.Clear();
     knownNames.fill(KnownName{});
-    eventTexts.fill(nullptr);
     ForgetAuditStarts();
     ForgetAuditMessages();
 }

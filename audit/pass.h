@@ -16,10 +16,6 @@ const char* PoolAuditText(std::string_view text);
 // descriptions so that looking them up stays quick.
 const char* PoolAuditName(std::string_view text);
 
-// The event name of a type (as AuditEventText) kept for the pass in the
-// view's arena, once for equal names; null for a name shorter than 2
-// characters, or when memory runs out.
-const char* PassAuditEventText(uint16_t type);
 
 // The duration codes: seconds elapsed when known (below 2^31), else these.
 constexpr uint32_t kUnknownDuration = 0xFFFFFFFFu;

@@ -25,5 +25,6 @@ struct AuditTexts {
 const AuditTexts& CurrentAuditTexts();
 // Checks the active code page again (at the start of a pass).
 void RefreshAuditTexts();
-// The event name of a type (a record keeps the pass's copy: PassAuditEventText).
+// The event name of a type (20 and above: the name for unknown types); null
+// when shorter than 2 characters. A record keeps the type, not the name.
 const char* AuditEventText(uint16_t type);

@@ -50,8 +50,6 @@ void PrepareHome() {
 
 void FillAudit(RecordStore& store) {
     RecordHeader* first = store.Allocate(sizeof(AuditRecord), kRecords);
-    const char* events[] = {store.CopyText("Sitzung angemeldet"), store.CopyText("Zugriff erteilt"),
-                            store.CopyText("Verbindung beendet")};
     for (uint32_t i = 0; i < kRecords; ++i) {
         AuditRecord& record = AsAuditRecord(first)[i];
         char name[24];
@@ -59,7 +57,7 @@ void FillAudit(RecordStore& store) {
         record.userId = store.CopyText(name);
         std::snprintf(name, sizeof name, "WKS%04u", i % 700);
         record.workstation = store.CopyText(name);
-        record.eventText = events[i % 3];
+        record.eventType = static_cast<uint16_t>(1 + i % 3);
         char description[160];
         std::snprintf(description, sizeof description,
                       "Der Benutzer hat auf die Ressource \\\\SERVER1\\DATEN\\PROJEKT%u\\BERICHT.TXT mit den "

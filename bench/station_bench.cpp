@@ -43,6 +43,7 @@
 #include "audit/audit.h"
 #include "bench/benchdomain.h"
 #include "platform/base/base.h"
+#include "platform/netservice/grpcstation.h"
 #include "platform/netservice/logfile.h"
 #include "platform/msgfile/msgfile.h"
 #include "platform/window/recordstore.h"
@@ -332,6 +333,8 @@ int Servers(const std::string& dir, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The services run in this process: its remote stations use the linked backend, not the module.
+    netservice::UseLinkedRemoteStations(netservice::OpenRemoteStation);
     std::string mode = argc > 2 ? argv[1] : "";
     std::string dir = argc > 2 ? argv[2] : "";
     if (mode == "prepare") return Prepare(dir);

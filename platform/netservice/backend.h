@@ -2,7 +2,8 @@
 // answer them. The operations know nothing of files: a domain backend finds
 // stations by name, and a station backend answers for one station. Today a
 // station is a directory of the domain on this machine (stationdir.h) or a
-// station service on another machine (grpcstation.h).
+// station service on another machine (grpcstation.h, loaded as a module:
+// stationmodule.h).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Stations reached through their station service (corvid-stationd): gRPC
 // over TLS, the user known to the station by the certificate of the
 // requester configuration. Every call has the configuration's deadline.
+// The viewers load this backend as a module (stationmodule.h); the station's
+// own tools link it.
 //
 // A failed call gives a result code as the operations give any other:
 //   121  the station did not answer within the deadline;
@@ -21,23 +23,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/base/requester.h"
 #include "platform/netservice/backend.h"
+#include "platform/netservice/stationmodule.h"
 
 namespace netservice {
 
-// How to reach one station service.
-struct RemoteAccess {
-    std::string address;  // host:port, or unix:PATH for the service's local socket (no TLS)
-    std::string authorityFile, certificateFile, keyFile;
-    uint32_t timeoutMs = 10000;
-};
-
 // `name` as the station's certificate names it; "" on the local socket of a service of one station.
 std::unique_ptr<StationBackend> OpenRemoteStation(const std::string& name, const RemoteAccess& access);
-
-// The domain of a requester configuration: the stations of [stations] through
-// their services, every other station in the domain directory.
-std::unique_ptr<DomainBackend> OpenConfiguredDomain(const RequesterConfig& config);
 
 }  // namespace netservice

@@ -14,9 +14,9 @@
 #include "platform/base/asciitext.h"
 #include "platform/base/base.h"
 #include "platform/base/requester.h"
-#include "platform/netservice/grpcstation.h"
 #include "platform/netservice/netservice.h"
 #include "platform/netservice/stationdir.h"
+#include "platform/netservice/stationmodule.h"
 
 namespace netservice {
 namespace {

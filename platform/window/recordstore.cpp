@@ -372,7 +372,8 @@ std::string RecordStore::CellText(const RecordHeader* record, uint32_t column) c
     if (!record || column >= columns_.size()) return {};
     const ColumnInfo& info = columns_[column];
     const size_t recordSize = arena_->recordSize.load();
-    if (recordSize < sizeof(uint32_t) || info.fieldOffset > recordSize - sizeof(uint32_t)) return {};
+    const size_t fieldSize = info.kind == COLUMN_NAMED ? sizeof(uint16_t) : sizeof(uint32_t);
+    if (recordSize < fieldSize || info.fieldOffset > recordSize - fieldSize) return {};
     const char* field = reinterpret_cast<const char*>(record) + info.fieldOffset;
     switch (info.kind) {
     case COLUMN_TEXT: {
@@ -388,6 +389,13 @@ std::string RecordStore::CellText(const RecordHeader* record, uint32_t column) c
         SplitRecordTime(timeStamp, date, time);
         if (!g_formatter) return {};
         return info.kind == COLUMN_DATE ? g_formatter(info.kind, &date) : g_formatter(info.kind, &time);
+    }
+    case COLUMN_NAMED: {
+        uint16_t index;
+        std::memcpy(&index, field, sizeof index);
+        if (!info.names || info.nameCount == 0) return {};
+        const char* name = info.names[index < info.nameCount ? index : info.nameCount - 1];
+        return name ? std::string(name) : std::string();
     }
     case COLUMN_PLAIN:
         break;

@@ -88,7 +88,8 @@ enum ColumnKind : uint8_t {
     COLUMN_TEXT = 1,  // field is a TextField
     COLUMN_DATE = 2,  // field is a time stamp (uint32_t); shows its date
     COLUMN_TIME = 3,  // field is a time stamp (uint32_t); shows its time
-    COLUMN_PLAIN = 4  // names no data kind: shows nothing
+    COLUMN_PLAIN = 4,  // names no data kind: shows nothing
+    COLUMN_NAMED = 5   // field is a uint16_t index into the column's `names` (past the last: the last)
 };
 enum ColumnAlign : uint8_t { ALIGN_LEFT = 1, ALIGN_CENTER = 2 };
 enum : uint8_t { SEPARATOR_VERTICAL = 0x01, SEPARATOR_HORIZONTAL = 0x02 };
@@ -99,6 +100,11 @@ struct ColumnInfo {
     uint32_t fieldOffset = 0;  // byte offset of the field from the start of the record
     ColumnAlign align = ALIGN_LEFT;
     uint8_t separators = SEPARATOR_HORIZONTAL;
+    // COLUMN_NAMED: the names the index chooses from (null shows nothing), kept
+    // by the caller for as long as the columns are set; a record then needs no
+    // reference of its own to a text its number already names.
+    const char* const* names = nullptr;
+    uint16_t nameCount = 0;
 };
 
 // Returns < 0, 0 or > 0; `user` is passed through unchanged.

@@ -12,7 +12,7 @@ namespace {
 
 struct Row {
     const char* user;
-    const char* event;  // null = none
+    uint16_t type;  // names the event
     uint32_t time;
 };
 
@@ -30,7 +30,7 @@ protected:
         for (const Row& row : rows) {
             AuditRecord& record = *next++;
             record.userId = store_.CopyText(row.user);
-            record.eventText = row.event ? store_.CopyText(row.event) : nullptr;
+            record.eventType = row.type;
             record.timeStamp = row.time;
         }
         store_.Insert(first, static_cast<uint32_t>(rows.size()));
@@ -49,14 +49,15 @@ protected:
 };
 
 TEST_F(CompareTest, EveryModeOrdersByItsKeys) {
+    // 3 "Kennwortfehler", 14 "Anmeldung am Netzwerk", 15 "Abmeldung vom Netzwerk".
     Fill({
-        {"smith", "Kennwortfehler", 5},
-        {"SMITH", "Anmeldung am Netzwerk", 3},
-        {"***", "Kennwortfehler", 8},
-        {"Jones", nullptr, 1},
-        {"jones", "Anmeldung am Netzwerk", 2147483648u},
-        {"SMITH", "Kennwortfehler", 4},
-        {"0815", "anmeldung am netzwerk", 7},
+        {"smith", 3, 5},
+        {"SMITH", 14, 3},
+        {"***", 3, 8},
+        {"Jones", 15, 1},
+        {"jones", 14, 2147483648u},
+        {"SMITH", 3, 4},
+        {"0815", 14, 7},
     });
     using T = std::vector<uint32_t>;
     EXPECT_EQ((T{1, 3, 4, 5, 7, 8, 2147483648u}), SortedTimes(13));
@@ -73,7 +74,7 @@ TEST_F(CompareTest, EveryModeOrdersByItsKeys) {
 }
 
 TEST_F(CompareTest, RoutinesReturnMinusOneZeroOne) {
-    Fill({{"A", "X", 1}, {"a", "x", 1}, {"B", "X", 0}});
+    Fill({{"A", 3, 1}, {"a", 3, 1}, {"B", 3, 0}});
     const RecordHeader* a = store_.At(0);
     const RecordHeader* b = store_.At(1);
     const RecordHeader* c = store_.At(2);
@@ -104,8 +105,10 @@ TEST_F(DecodedCompareTest, EventGroupsFollowTheNames) {
                 mode % 10 == 1 ? CompareAuditTexts(Record(i - 1)->userId, Record(i)->userId) : 0;
             ASSERT_LE(users, 0);
             if (users < 0) continue;
-            const int order = CompareAuditTexts(Record(i - 1)->eventText, Record(i)->eventText);
-            ASSERT_LE(order, 0) << Text(Record(i - 1)->eventText) << " / " << Text(Record(i)->eventText);
+            const char* before = AuditEventText(Record(i - 1)->eventType);
+            const char* after = AuditEventText(Record(i)->eventType);
+            const int order = CompareAuditTexts(before, after);
+            ASSERT_LE(order, 0) << Text(before) << " / " << Text(after);
             if (order == 0) {
                 const bool newest = mode > 20;
                 EXPECT_TRUE(newest ? Record(i - 1)->timeStamp >= Record(i)->timeStamp
@@ -145,35 +148,26 @@ TEST_F(CompareTest, TextsFoldOnlyAToZ) {
 }  // namespace
 // The key sort against the routines, which define the orders: every mode,
 // from an order a sort made before, over names that differ in case only,
-// names that begin another, missing and shared event names, equal times and
-// records equal in every key.
+// names that begin another, event types that share a name (7 and 18; 10 and
+// 20 and above), equal times and records equal in every key.
 TEST_F(CompareTest, KeySortGivesEachRoutinesOrder) {
     const char* users[] = {"smith", "SMITH", "Smith", "SMI", "SMITHERS", "***", "0815", "jones", "Jones", ""};
-    const char* events[] = {"Kennwortfehler", "kennwortfehler", "Anmeldung am Netzwerk", "Kenn", nullptr};
-    // Each record's place of insertion in eventType, which no order reads.
+    // Each record's place of insertion in duration, which no order reads.
     const auto fill = [&](RecordStore& store) {
         const uint32_t count = 700;
         RecordHeader* first = store.Allocate(sizeof(AuditRecord), count);
-        // The names as the decoder shares them: one copy for each.
-        std::vector<const char*> shared;
-        for (uint16_t type = 0; type < 20; ++type)
-            shared.push_back(AuditEventText(type) ? store.CopyText(AuditEventText(type)) : nullptr);
         for (uint32_t i = 0; i < count; ++i) {
             AuditRecord& record = AsAuditRecord(first)[i];
             record.userId = store.CopyText(users[(i * 7) % std::size(users)]);
-            const char* event = events[(i * 3) % std::size(events)];
-            // Names as the decoder shares them, and separate copies.
-            record.eventText = i % 4 == 0 ? shared[i % 20]
-                               : event   ? store.CopyText(event)
-                                         : nullptr;
+            record.eventType = static_cast<uint16_t>(i % 3 == 0 ? 65535 - i % 5 : (i * 5) % 26);
             record.timeStamp = i == 5 ? 0xFFFFFFFFu : i == 6 ? 2147483648u : (i * 37) % 11;
-            record.eventType = static_cast<uint16_t>(i);
+            record.duration = i;
         }
         store.Insert(first, count);
     };
     const auto places = [](const RecordStore& store) {
-        std::vector<uint16_t> result;
-        for (uint32_t i = 0; i < store.Count(); ++i) result.push_back(AsAuditRecord(store.At(i))->eventType);
+        std::vector<uint32_t> result;
+        for (uint32_t i = 0; i < store.Count(); ++i) result.push_back(AsAuditRecord(store.At(i))->duration);
         return result;
     };
     for (const uint8_t mode : {1, 11, 12, 13, 2, 21, 22, 23}) {
@@ -189,7 +183,7 @@ TEST_F(CompareTest, KeySortGivesEachRoutinesOrder) {
     }
     RecordStore other;
     fill(other);
-    const std::vector<uint16_t> before = places(other);
+    const std::vector<uint32_t> before = places(other);
     EXPECT_FALSE(SortAuditByKey(other, [](const RecordHeader*, const RecordHeader*, void*) { return 0; }));
     EXPECT_EQ(places(other), before);
 }

@@ -33,7 +33,7 @@ TEST_F(DecoderTest, ColumnsOfTheNormalForm) {
     const std::vector<ColumnInfo>& columns = store_->Columns();
     ASSERT_EQ(5u, columns.size());
     const uint16_t titles[] = {354, 367, 355, 356, 357};
-    const ColumnKind kinds[] = {COLUMN_TEXT, COLUMN_TEXT, COLUMN_TEXT, COLUMN_DATE, COLUMN_TIME};
+    const ColumnKind kinds[] = {COLUMN_TEXT, COLUMN_TEXT, COLUMN_NAMED, COLUMN_DATE, COLUMN_TIME};
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(LoadString(titles[i]), columns[i].title);
         EXPECT_EQ(kinds[i], columns[i].kind);
@@ -42,7 +42,7 @@ TEST_F(DecoderTest, ColumnsOfTheNormalForm) {
     }
     EXPECT_EQ("A", store_->CellText(store_->At(0), 0));
     EXPECT_EQ("WS01", store_->CellText(store_->At(0), 1));
-    EXPECT_EQ(Text(Record(0)->eventText), store_->CellText(store_->At(0), 2));
+    EXPECT_EQ(LoadString(401), store_->CellText(store_->At(0), 2));  // "Sitzungsanmeldung"
     EXPECT_EQ(3, kTrailviewKind.splitLastColumn);  // "Datum" ends the left pane
 }
 

@@ -2,6 +2,7 @@
 // the real NWS.MSG, permission letters and the unknown-type text.
 #include <cstring>
 
+#include "audit/texts.h"
 #include "auditfixture.h"
 
 namespace audittest {
@@ -76,7 +77,7 @@ TEST_F(DescribeTest, EveryTypeGetsItsEventNameAndDescription) {
     for (const DescribeCase& c : cases) {
         SCOPED_TRACE(c.what);
         const AuditRecord& record = One(c.entry);
-        EXPECT_EQ(EventName(record.eventType), Text(record.eventText));
+        EXPECT_EQ(EventName(record.eventType), Text(AuditEventText(record.eventType)));
         EXPECT_EQ(c.description, Text(Description(record)));
         if (c.description.empty()) {
             EXPECT_EQ(nullptr, Description(record));
@@ -88,8 +89,8 @@ TEST_F(DescribeTest, MessageTextsAreTheFilesWithTheirInsertion) {
     // The helper above reads the same file: make sure it gives real texts.
     EXPECT_NE(std::string::npos, Message(4942, "SMITH").find("SMITH"));
     EXPECT_GT(Message(4964).size(), 10u);
-    EXPECT_EQ("Unbekanntes Ereignis", Text(One(Entry(25, 1)).eventText));
-    EXPECT_EQ(One(Entry(7, 1)).eventText, One(Entry(18, 1)).eventText);  // one shared name
+    EXPECT_EQ("Unbekanntes Ereignis", Text(AuditEventText(One(Entry(25, 1)).eventType)));
+    EXPECT_STREQ(AuditEventText(7), AuditEventText(18));
 }
 
 TEST_F(DescribeTest, CodesOutsideTheListShowTheNamedObjectOnly) {
@@ -110,7 +111,7 @@ TEST_F(DescribeTest, CodesOutsideTheListShowTheNamedObjectOnly) {
     EXPECT_EQ(std::string("BROWN") + kUnknownDuration, Text(Description(Record(5))));
     EXPECT_EQ("SERVER", Text(Description(Record(6))));
     EXPECT_EQ("WS01", Text(Description(Record(7))));
-    EXPECT_EQ(Text(Record(1)->eventText), EventName(12));
+    EXPECT_EQ(Text(AuditEventText(Record(1)->eventType)), EventName(12));
 }
 
 TEST_F(DescribeTest, EqualDescriptionsAreKeptOnce) {

@@ -173,7 +173,7 @@ TEST_F(DialogTest, DetailsShowEveryField) {
         [&](WinHandle dialog) {
             EXPECT_EQ("SMITH", ControlText(dialog, AuditDetailsControl::User));
             EXPECT_EQ("WS01", ControlText(dialog, AuditDetailsControl::Workstation));
-            EXPECT_EQ(Text(Record(0)->eventText), ControlText(dialog, AuditDetailsControl::Event));
+            EXPECT_EQ(LoadString(403), ControlText(dialog, AuditDetailsControl::Event));  // "Kennwortfehler"
             EXPECT_EQ("04.03.03 12:05:09", ControlText(dialog, AuditDetailsControl::Time));
             EXPECT_EQ(Message(4978, "SMITH"), ControlText(dialog, AuditDetailsControl::Description));
             Press(dialog, AuditDetailsControl::Next);

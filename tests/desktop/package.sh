@@ -31,7 +31,7 @@ for file in /usr/bin/trailview /usr/bin/faultview /usr/bin/mkdomain \
   /usr/share/icons/hicolor/16x16/apps/trailview.png /usr/share/icons/hicolor/48x48/apps/faultview.png \
   /usr/share/icons/hicolor/256x256/apps/trailview.png \
   /usr/share/man/man1/trailview.1.gz /usr/share/man/man1/faultview.1.gz /usr/share/man/man1/mkdomain.1.gz \
-  /usr/share/doc/corvid-logviewers/copyright; do
+  /usr/share/doc/corvid-logviewers/copyright /usr/lib/corvid/libcorvid-grpcstation.so; do
   grep -qx "$file" "$work/files" || fail "the package lacks $file"
 done
 grep -q '^/usr/local' "$work/files" && fail "the package installs below /usr/local"
@@ -45,6 +45,12 @@ root="$work/root"
 dpkg-deb --extract "$deb" "$root"
 for program in trailview faultview mkdomain; do
   file "$root/usr/bin/$program" | grep -q ", stripped" || fail "$program is not stripped"
+done
+# The viewers load gRPC and what it brings only with the station module, when
+# a remote station is opened.
+for program in trailview faultview; do
+  needed=$(readelf -d "$root/usr/bin/$program" | grep NEEDED)
+  grep -Eq 'grpc|protobuf|libssl|libcrypto|absl' <<<"$needed" && fail "$program links the gRPC libraries: $needed"
 done
 
 pass_ended() {  # or the program is gone, which the checks below report

@@ -25,7 +25,7 @@ struct ErrorFixture {
 struct AuditFixture {
     const char* userId;
     const char* workstation;
-    const char* eventText;  // null = none
+    uint16_t eventType;  // names the event
     uint32_t timeStamp;
     std::string description;  // empty = none
 };
@@ -69,7 +69,7 @@ public:
             record.userId = store_->CopyText(std::string_view(fixture.userId).substr(0, kUserIdCapacity));
             record.workstation =
                 store_->CopyText(std::string_view(fixture.workstation).substr(0, kWorkstationCapacity));
-            record.eventText = fixture.eventText ? store_->CopyText(fixture.eventText) : nullptr;
+            record.eventType = fixture.eventType;
             record.descriptionBase =
                 fixture.description.empty() ? nullptr : store_->CopyText(fixture.description);
             record.timeStamp = fixture.timeStamp;
@@ -119,23 +119,23 @@ inline std::string ErrorListing() {
 inline std::vector<AuditFixture> AuditRecords() {
     return {
         // The date and time text from column 64 makes an 81-character line.
-        {"ADMINISTRATOR", "WKS01", "Sitzung angemeldet", kChristmas95, ""},
-        // Fields at full width; the event text runs into the date, which overwrites it.
-        {"ABCDEFGHIJKLMNOPQRST", "WORKSTATION16CHR", "Zugriff auf Ressource erteilt!", kMarch03,
-         std::string(60, 'd') + " " + std::string(18, 'e')},
-        // No event text; a time before 1980; a description with one word of 90 characters.
-        {"***", "***", nullptr, 0, std::string(90, 'w')},
+        {"ADMINISTRATOR", "WKS01", 1, kChristmas95, ""},  // "Sitzungsanmeldung"
+        // Fields at full width; the event name ("Verbindungsanforderung zurückweisen")
+        // runs into the date, which overwrites it.
+        {"ABCDEFGHIJKLMNOPQRST", "WORKSTATION16CHR", 6, kMarch03, std::string(60, 'd') + " " + std::string(18, 'e')},
+        // A time before 1980; a description with one word of 90 characters.
+        {"***", "***", 3, 0, std::string(90, 'w')},  // "Kennwortfehler"
     };
 }
 
 inline std::string AuditListing() {
     return "Benutzer-ID          Datenstation    Typ                        Dat./Uhr.\r\n"
            "__________________________________________________________________________\r\n"
-           "ADMINISTRATOR       WKS01            Sitzung angemeldet         24.12.95 18:05:09\r\n"
+           "ADMINISTRATOR       WKS01            Sitzungsanmeldung          24.12.95 18:05:09\r\n"
            " \r\n"
-           "ABCDEFGHIJKLMNOPQRSTWORKSTATION16CHR Zugriff auf Ressource ertei07.03.03 09:15:00\r\n" +
+           "ABCDEFGHIJKLMNOPQRSTWORKSTATION16CHR Verbindungsanforderung zur\x81" "07.03.03 09:15:00\r\n" +
            std::string(60, 'd') + "\r\n  " + std::string(18, 'e') + "\r\n" +
-           "***                 ***                                         01.01.80 00:00:00\r\n" +
+           "***                 ***              Kennwortfehler             01.01.80 00:00:00\r\n" +
            std::string(80, 'w') + "\r\n  wwwwwwwwww\r\n";
 }
 

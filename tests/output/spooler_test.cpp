@@ -68,7 +68,7 @@ TEST_F(Spooler, PrinterPortsGoToTheDefaultPrinter) {
         EXPECT_EQ(WriteAuditListing(ViewStore(), port), 0) << port;
         ASSERT_TRUE(LpRan()) << port;
         EXPECT_EQ(LpArguments(), "") << port;
-        EXPECT_EQ(LpInput(), AuditListing()) << port;
+        EXPECT_EQ(LpInput(), CodePageToUtf8(AuditListing())) << port;  // the spooler takes UTF-8
         EXPECT_FALSE(fs::exists(directory_ / "work" / port)) << port;
     }
     EXPECT_FALSE(fs::exists(directory_ / "lpstat-calls")) << "the ports need no queue list";
@@ -103,7 +103,7 @@ TEST_F(Spooler, WithoutAQueueListBareNamesAreFiles) {
 }
 
 TEST_F(Spooler, TheSpoolerGetsTheTextInUtf8) {
-    view_.Fill(std::vector<AuditFixture>{{"ADMIN", "WKS01", "Sitzung angemeldet", kChristmas95,
+    view_.Fill(std::vector<AuditFixture>{{"ADMIN", "WKS01", 1, kChristmas95,
                                           "Gr\x94\xE1"
                                           "e"}});
     EXPECT_EQ(WriteAuditListing(ViewStore(), "LPT1"), 0);

@@ -194,11 +194,15 @@ std::string FixedFormatter(ColumnKind kind, const void* field) {
 
 TEST(RecordStore, CellTextsComeFromTheColumnDescriptors) {
     RecordStore store;
+    // A named column reads the low half of the time stamp as its index.
+    const char* const names[] = {"Null", nullptr, "Letzter"};
     store.SetColumns({{"Text", COLUMN_TEXT, offsetof(TestRecord, text)},
                       {"Datum", COLUMN_DATE, offsetof(TestRecord, timeStamp)},
                       {"Zeit", COLUMN_TIME, offsetof(TestRecord, timeStamp)},
                       {"Leer", COLUMN_PLAIN, 0},
-                      {"Draußen", COLUMN_TEXT, sizeof(TestRecord)}});  // past the record: nothing
+                      {"Draußen", COLUMN_TEXT, sizeof(TestRecord)},  // past the record: nothing
+                      {"Name", COLUMN_NAMED, offsetof(TestRecord, timeStamp), ALIGN_LEFT, 0, names, 3},
+                      {"Name am Ende", COLUMN_NAMED, sizeof(TestRecord) - 2, ALIGN_LEFT, 0, names, 3}});
     RecordHeader* first = store.Allocate(sizeof(TestRecord), 2);
     AsTest(first)->text = store.CopyText("Kennwortfehler");
     AsTest(first)->timeStamp = 819814199;  // 24.12.1995 14:09:59
@@ -211,8 +215,14 @@ TEST(RecordStore, CellTextsComeFromTheColumnDescriptors) {
     EXPECT_EQ(store.CellText(store.At(1), 1), "D1.1.70");
     EXPECT_EQ(store.CellText(store.At(0), 3), "");
     EXPECT_EQ(store.CellText(store.At(0), 4), "");
-    EXPECT_EQ(store.CellText(store.At(0), 5), "");
+    EXPECT_EQ(store.CellText(store.At(0), 7), "");  // no such column
     EXPECT_EQ(store.CellText(nullptr, 0), "");
+    EXPECT_EQ(store.CellText(store.At(1), 5), "Null");
+    EXPECT_EQ(store.CellText(store.At(0), 5), "Letzter");  // an index past the names: the last
+    EXPECT_EQ(store.CellText(store.At(0), 6), "Letzter");  // the high half of the time stamp: 12509
+    EXPECT_EQ(store.CellText(store.At(1), 6), "Null");
+    AsTest(store.At(1))->timeStamp = 1;
+    EXPECT_EQ(store.CellText(store.At(1), 5), "");  // a null name
     RecordStore::SetDateTimeFormatter(nullptr);
     EXPECT_EQ(store.CellText(store.At(0), 1), "");
 }
