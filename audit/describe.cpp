@@ -166,46 +166,89 @@ void WriteAccessText(const AuditEntry& entry, uint16_t type) {
     if (object && *object) AppendBounded(buffer, kDescriptionRoom, object);
 }
 
-// The cleaned text of each message with its insertion, made once per pass:
-// the same message for the same object is looked up and cleaned only once.
-struct CachedMessage {
-    const char* text = nullptr;  // pooled, possibly empty
+// Texts made once per pass and found again by what they are made of: the
+// cleaned text of a message with its insertion, and the access text of
+// permission bits and an object. An insertion or object is first turned into
+// a number of its own (texts in packed memory, so a hit compares against
+// bytes the processor still holds); the made text is then found by numbers
+// alone, without reading the scattered copy in the arena.
+struct KeptText {
+    const char* text = nullptr;  // in the arena, possibly empty
     uint32_t length = 0;
 };
-TextTable<CachedMessage> messageCache;
+TextTable<uint32_t> insertionNumbers;  // insertion or object text -> 1, 2, ...
+NumberTable<KeptText> madeTexts;
 constexpr size_t kCachedInsertionMax = 512;
+constexpr uint64_t kAccessKey = uint64_t{1} << 63;  // else a message key
+
+// The number of an insertion text (0: none); false when memory runs out.
+bool InsertionNumber(const char* insertion, size_t length, uint32_t& number) {
+    number = 0;
+    if (!insertion) return true;
+    bool added = false;
+    auto* entry = insertionNumbers.FindOrAdd(std::string_view(insertion, length), added);
+    if (!entry) return false;
+    if (added) entry->value = static_cast<uint32_t>(insertionNumbers.Size());
+    number = entry->value;
+    return true;
+}
+
+// The made text of `key`, or (on its first use) the text in
+// descriptionBuffer, cleaned, copied into the arena and kept for `key`.
+template <typename MakeFn>
+bool MadeText(uint64_t key, std::string_view& text, bool& kept, MakeFn make) {
+    if (const KeptText* found = madeTexts.Find(key)) {
+        text = std::string_view(found->text, found->length);
+        kept = true;
+        return true;
+    }
+    make();
+    CleanMessageText(descriptionBuffer.data());
+    const std::string_view made(descriptionBuffer.data());
+    RecordStore* store = AuditPassStore();
+    const char* copy = store ? store->CopyText(made) : nullptr;
+    if (!copy || !madeTexts.Add(key, KeptText{copy, static_cast<uint32_t>(made.size())})) return false;
+    text = std::string_view(copy, made.size());
+    kept = true;
+    return true;
+}
 
 // The message `number` with `insertion`, cleaned, as `message`: a text kept
 // for the pass (`kept`), or in descriptionBuffer. False when memory runs out.
 bool CleanedMessage(uint32_t number, const char* insertion, std::string_view& message, bool& kept) {
     kept = false;
     const size_t insertionLength = insertion ? std::strlen(insertion) : 0;
-    RecordStore* store = AuditPassStore();
-    if (number > 0xFFFF || insertionLength > kCachedInsertionMax || !store) {
+    uint32_t insertionNumber = 0;
+    if (number > 0xFFFF || insertionLength > kCachedInsertionMax || !AuditPassStore()) {
         LookUpAuditMessage(number, insertion);
         CleanMessageText(descriptionBuffer.data());
         message = descriptionBuffer.data();
         return true;
     }
-    std::array<char, kCachedInsertionMax + 3> key;
-    key[0] = static_cast<char>(number & 0xFF);
-    key[1] = static_cast<char>(number >> 8);
-    key[2] = insertion ? 1 : 0;
-    if (insertionLength) std::memcpy(key.data() + 3, insertion, insertionLength);
-    bool added = false;
-    auto* entry = messageCache.FindOrAdd(*store, std::string_view(key.data(), insertionLength + 3), added);
-    if (!entry) return false;
-    if (added) {
-        LookUpAuditMessage(number, insertion);
+    if (!InsertionNumber(insertion, insertionLength, insertionNumber)) return false;
+    return MadeText(uint64_t{number} << 32 | insertionNumber, message, kept,
+                    [&] { LookUpAuditMessage(number, insertion); });
+}
+
+// Types 7, 8 and 18: the access text, cleaned, as `text` (see CleanedMessage).
+bool CleanedAccessText(const AuditEntry& entry, uint16_t type, std::string_view& text, bool& kept) {
+    kept = false;
+    const AuditTypeLayout layout = AuditLayoutOf(type);
+    uint16_t bits = 0;
+    entry.Word(layout.bits, bits);
+    const char* object = entry.Text(layout.object);
+    if (object && !*object) object = nullptr;  // shows as no object
+    const size_t objectLength = object ? std::strlen(object) : 0;
+    if (objectLength > kCachedInsertionMax || !AuditPassStore()) {
+        WriteAccessText(entry, type);
         CleanMessageText(descriptionBuffer.data());
-        const std::string_view text(descriptionBuffer.data());
-        const char* pooled = PoolAuditText(text);
-        if (!pooled) return false;
-        entry->value = CachedMessage{pooled, static_cast<uint32_t>(text.size())};
+        text = descriptionBuffer.data();
+        return true;
     }
-    message = std::string_view(entry->value.text, entry->value.length);
-    kept = true;
-    return true;
+    uint32_t objectNumber = 0;
+    if (!InsertionNumber(object, objectLength, objectNumber)) return false;
+    return MadeText(kAccessKey | uint64_t{bits & 0x7FFFu} << 32 | objectNumber, text, kept,
+                    [&] { WriteAccessText(entry, type); });
 }
 
 bool IsEnding(uint16_t type) { return type == 2 || type == 5 || type == 9 || type == 15; }
@@ -227,7 +270,10 @@ void PermissionLetters(uint16_t permissions, char* buffer, size_t size) {
     buffer[length] = '\0';
 }
 
-void ForgetAuditMessages() { messageCache.Clear(); }
+void ForgetAuditMessages() {
+    insertionNumbers.Clear();
+    madeTexts.Clear();
+}
 
 uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entryBytes, uint32_t entryLength) {
     if (!record || !entryBytes || entryLength < kAuditEntryHeaderSize) return 0;
@@ -250,7 +296,8 @@ uint16_t DescribeAuditEntry(AuditRecord* record, const uint8_t* entryBytes, uint
     std::string_view message;
     bool kept = false;
     if (type == 7 || type == 8 || type == 18) {
-        WriteAccessText(entry, type);
+        if (!CleanedAccessText(entry, type, message, kept)) return ResultCode::NotEnoughMemory;
+        clean = false;
     } else if (type != 15) {
         const uint32_t number = MessageNumber(entry, type);
         const char* insertion = InsertionText(entry, type, *record);

@@ -50,7 +50,7 @@ struct PassTables {
     RecordStore* store = nullptr;
     size_t arenaBytes = 0;  // shrinks only when the store released its records
     TextPool programs;
-    TextTable<const char*> messages{16384};  // bounds the table for logs of all-different texts
+    TextTable<const char*> messages{16384};  // keys only; bounded for logs of all-different texts
     std::string key;
     std::array<char, kTextBufferSize> message{};  // the message text being looked up
 };
@@ -93,7 +93,7 @@ bool MessageText(RecordStore& store, const ParsedEntry& entry, uint16_t code, co
     }
     if (!tables.messages.Full()) {
         bool added = false;
-        auto* kept = tables.messages.FindOrAdd(store, key, added);
+        auto* kept = tables.messages.FindOrAdd(key, added);
         if (!kept) return false;
         kept->value = text ? text : kNoText;
     }

@@ -28,6 +28,26 @@ protected:
         WriteStationsConfig();
     }
     std::string Tls() const { return dir_ / "tls"; }
+    // Far more blocks than a pass asks for ahead: a service stopped or killed
+    // after the first block holds back blocks the pass has not been given yet.
+    static constexpr uint32_t kBlocks = 96;
+    // BIGSERVER's audit log replaced by one of at least `bytes` bytes, within a
+    // maximum size that drops nothing; returns the log.
+    std::string WriteBigAuditLog(size_t bytes) {
+        std::string log;
+        for (uint32_t i = 0; log.size() < bytes; ++i) {
+            using netservice::AuditWord;
+            netservice::AppendAuditEntryTo(log, 1700000000 + i, 7,
+                                           {AuditWord::Text("WKS" + std::to_string(i % 50)), AuditWord::Text("MEIER"),
+                                            AuditWord::Text("\\\\SRV\\DATEN\\DATEI" + std::to_string(i)),
+                                            AuditWord::Number(1)});
+        }
+        EXPECT_EQ(netservice::ReplaceLogFile(Station("BIGSERVER"), LogId::audit, log, false), 0);
+        std::string conf = ReadText(Station("BIGSERVER") + "/station.conf");
+        conf.replace(conf.find("maxauditlog = 1024"), 18, "maxauditlog = 65535");
+        WriteText(Station("BIGSERVER") + "/station.conf", conf);
+        return log;
+    }
 };
 
 TEST_F(ServiceProcessTest, KilledDuringAReadGivesACodeAndTheNextPassWorksOnceItIsBack) {
@@ -36,7 +56,8 @@ TEST_F(ServiceProcessTest, KilledDuringAReadGivesACodeAndTheNextPassWorksOnceItI
     int port = StartServiceProcess(service, {Station("BIGSERVER")}, Tls(), "serviceb", 0);
     ASSERT_NE(port, 0);
     PointBigServerAt(port);
-    std::string file = ReadText(LogFilePath(Station("BIGSERVER"), LogId::audit));
+    const std::string file = WriteBigAuditLog(size_t{kBlocks} * kRequest);
+    ASSERT_FALSE(HasFailure());
     std::vector<uint8_t> buffer(kRequest);
     uint32_t got = 0, available = 0;
     LogReadHandle handle = kLogReadStart;
@@ -46,7 +67,7 @@ TEST_F(ServiceProcessTest, KilledDuringAReadGivesACodeAndTheNextPassWorksOnceItI
     service.Kill(SIGKILL);
     // A block fetched ahead before the kill may still come; the read after it finds the connection gone.
     NetResult result = 0;
-    for (int guard = 0; guard < 10 && result == 0; ++guard)
+    for (uint32_t guard = 0; guard < kBlocks && result == 0; ++guard)
         result = NetAuditRead("\\\\BIGSERVER", handle, 0, 0, buffer.data(), kRequest, got, available);
     EXPECT_EQ(result, ResultCode::NetworkNameGone);
     // A new pass while it is down: nothing answers at its address.
@@ -68,7 +89,8 @@ TEST_F(ServiceProcessTest, AServiceThatStopsAnsweringInAPassGivesTheTimeoutCode)
     ASSERT_NE(port, 0);
     portB_ = port;
     WriteStationsConfig("admin", {}, 1);  // a deadline of a second for each block
-    std::string file = ReadText(LogFilePath(Station("BIGSERVER"), LogId::audit));
+    const std::string file = WriteBigAuditLog(size_t{kBlocks} * kRequest);
+    ASSERT_FALSE(HasFailure());
     std::vector<uint8_t> buffer(kRequest);
     uint32_t got = 0, available = 0;
     LogReadHandle handle = kLogReadStart;
@@ -79,7 +101,7 @@ TEST_F(ServiceProcessTest, AServiceThatStopsAnsweringInAPassGivesTheTimeoutCode)
     // that does not come gives 121, not a wait without end.
     ASSERT_EQ(kill(service.pid(), SIGSTOP), 0);
     NetResult result = 0;
-    for (int guard = 0; guard < 10 && result == 0; ++guard)
+    for (uint32_t guard = 0; guard < kBlocks && result == 0; ++guard)
         result = NetAuditRead("\\\\BIGSERVER", handle, 0, 0, buffer.data(), kRequest, got, available);
     EXPECT_EQ(result, ResultCode::StationTimeout);
 
@@ -99,18 +121,8 @@ long SequenceOf(const uint8_t* entry, uint16_t length) {
 
 TEST_F(ServiceProcessTest, SixteenViewersReadWhileCorvidLogAppends) {
     // An audit log of some megabytes, within a maximum size that drops nothing during the test.
-    std::string log;
-    for (uint32_t i = 0; log.size() < (6u << 20); ++i) {
-        using netservice::AuditWord;
-        netservice::AppendAuditEntryTo(log, 1700000000 + i, 7,
-                                       {AuditWord::Text("WKS" + std::to_string(i % 50)), AuditWord::Text("MEIER"),
-                                        AuditWord::Text("\\\\SRV\\DATEN\\DATEI" + std::to_string(i)),
-                                        AuditWord::Number(1)});
-    }
-    ASSERT_EQ(netservice::ReplaceLogFile(Station("BIGSERVER"), LogId::audit, log, false), 0);
-    std::string conf = ReadText(Station("BIGSERVER") + "/station.conf");
-    conf.replace(conf.find("maxauditlog = 1024"), 18, "maxauditlog = 65535");
-    WriteText(Station("BIGSERVER") + "/station.conf", conf);
+    const std::string log = WriteBigAuditLog(6u << 20);
+    ASSERT_FALSE(HasFailure());
 
     serviceB_.reset();
     ChildProcess service;

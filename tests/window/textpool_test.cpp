@@ -56,4 +56,47 @@ TEST(TextPool, EqualTextsShareOneCopyInTheArena) {
     EXPECT_STREQ(pool.Intern(store, ""), "");
 }
 
+TEST(TextTable, AKeysOnlyTableKeepsItsTextsOutsideTheArena) {
+    RecordStore store;
+    TextTable<int> table;
+    bool added = false;
+    // More than one chunk of packed memory, and one text longer than a chunk.
+    for (int i = 0; i < 5000; ++i) table.FindOrAdd("object " + std::to_string(i) + std::string(20, 'x'), added)->value = i;
+    const std::string huge(100000, 'h');
+    table.FindOrAdd(huge, added)->value = -1;
+    EXPECT_EQ(store.ArenaBytes(), 0u);
+    for (int i = 0; i < 5000; i += 7) {
+        auto* entry = table.FindOrAdd("object " + std::to_string(i) + std::string(20, 'x'), added);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_FALSE(added);
+        EXPECT_EQ(entry->value, i);
+    }
+    ASSERT_NE(table.Find(huge), nullptr);
+    EXPECT_EQ(table.Find(huge)->value, -1);
+    table.Clear();
+    EXPECT_EQ(table.Find(huge), nullptr);
+}
+
+TEST(NumberTable, FindsEachValueByItsWholeNumber) {
+    NumberTable<uint32_t> table;
+    EXPECT_EQ(table.Find(7), nullptr);
+    EXPECT_FALSE(table.Add(0, 1));  // 0 is no number
+    // Numbers that differ only in their high half, and enough of them to grow the table.
+    for (uint64_t i = 1; i <= 3000; ++i) {
+        ASSERT_TRUE(table.Add(i, static_cast<uint32_t>(i)));
+        ASSERT_TRUE(table.Add(i << 32 | 5, static_cast<uint32_t>(i + 100000)));
+    }
+    EXPECT_EQ(table.Size(), 6000u);
+    for (uint64_t i = 1; i <= 3000; ++i) {
+        ASSERT_NE(table.Find(i), nullptr);
+        EXPECT_EQ(*table.Find(i), i);
+        ASSERT_NE(table.Find(i << 32 | 5), nullptr);
+        EXPECT_EQ(*table.Find(i << 32 | 5), i + 100000);
+    }
+    EXPECT_EQ(table.Find(3001), nullptr);
+    EXPECT_EQ(table.Find(uint64_t{1} << 32 | 6), nullptr);
+    table.Clear();
+    EXPECT_EQ(table.Find(1), nullptr);
+}
+
 }  // namespace
