@@ -59,6 +59,29 @@ private:
     size_t left_ = 0;
 };
 
+// Open addressing with linear probing, as the tables below keep it: the
+// slots twice as many (`first` when there are none yet), each used slot
+// placed anew by its hash; false when memory runs out.
+template <typename Slot, typename IsUsed, typename HashOf>
+bool GrowSlots(std::vector<Slot>& slots, size_t first, IsUsed isUsed, HashOf hashOf) {
+    const size_t size = slots.empty() ? first : slots.size() * 2;
+    std::vector<Slot> grown;
+    try {
+        grown.resize(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const size_t mask = size - 1;
+    for (const Slot& slot : slots) {
+        if (!isUsed(slot)) continue;
+        size_t at = hashOf(slot) & mask;
+        while (isUsed(grown[at])) at = (at + 1) & mask;
+        grown[at] = slot;
+    }
+    slots.swap(grown);
+    return true;
+}
+
 // Open addressing over the arena copies of the texts, a power of two in size
 // and at most three quarters full. `Value` is kept with each text.
 template <typename Value>
@@ -151,21 +174,10 @@ private:
     }
 
     bool Grow() {
-        const size_t size = slots_.empty() ? kFirstSize : slots_.size() * 2;
-        std::vector<Entry> grown;
-        try {
-            grown.resize(size);
-        } catch (const std::bad_alloc&) {
+        if (!GrowSlots(
+                slots_, kFirstSize, [](const Entry& entry) { return entry.text != nullptr; },
+                [](const Entry& entry) { return size_t{entry.hash}; }))
             return false;
-        }
-        const size_t mask = size - 1;
-        for (const Entry& entry : slots_) {
-            if (!entry.text) continue;
-            size_t at = entry.hash & mask;
-            while (grown[at].text) at = (at + 1) & mask;
-            grown[at] = entry;
-        }
-        slots_.swap(grown);
         recent_.fill(0);
         return true;
     }
@@ -240,22 +252,9 @@ private:
     }
 
     bool Grow() {
-        const size_t size = slots_.empty() ? kFirstSize : slots_.size() * 2;
-        std::vector<Slot> grown;
-        try {
-            grown.resize(size);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        const size_t mask = size - 1;
-        for (const Slot& slot : slots_) {
-            if (slot.key == 0) continue;
-            size_t at = SlotOf(slot.key, mask);
-            while (grown[at].key != 0) at = (at + 1) & mask;
-            grown[at] = slot;
-        }
-        slots_.swap(grown);
-        return true;
+        return GrowSlots(
+            slots_, kFirstSize, [](const Slot& slot) { return slot.key != 0; },
+            [](const Slot& slot) { return SlotOf(slot.key, SIZE_MAX); });
     }
 
     std::vector<Slot> slots_;
