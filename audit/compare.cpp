@@ -169,6 +169,5 @@ bool SortAuditByKey(RecordStore& store, RecordComparator comparator) {
     if (keys.byUser && !keys.users.Build(store, offsetof(AuditRecord, userId), CompareAuditTexts, 1u << 24))
         return false;
     if (keys.byEvent) RankEventNames(keys.eventRanks);
-    store.SortByKey(AuditKey, &keys);
-    return true;
+    return store.SortByKey(AuditKey, &keys);
 }

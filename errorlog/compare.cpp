@@ -91,6 +91,5 @@ bool SortErrorsByKey(RecordStore& store, RecordComparator comparator) {
     if (!keys.byProgram && !keys.newestFirst && comparator != CompareOldest) return false;
     if (keys.byProgram && !keys.programs.Build(store, offsetof(ErrorRecord, programName), CompareNames, UINT32_MAX))
         return false;
-    store.SortByKey(ErrorKey, &keys);
-    return true;
+    return store.SortByKey(ErrorKey, &keys);
 }

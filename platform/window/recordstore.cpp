@@ -284,26 +284,27 @@ Item* RadixSort(Item* items, Item* scratch, size_t count, uint64_t varying, unsi
     return items;
 }
 
-// The places of the records in their sorted order, from keys of the `Item` form.
+// The places of the records in their sorted order, from keys of the `Item`
+// form, in `result`; false when the memory for the keys cannot be had.
 template <typename Item, typename MakeKey>
-std::vector<ArenaRef> SortedOrder(const std::vector<ArenaRef>& order, MakeKey makeKey, uint64_t varying,
-                                  unsigned firstShift) {
+bool SortedOrder(const std::vector<ArenaRef>& order, MakeKey makeKey, uint64_t varying, unsigned firstShift,
+                 std::vector<ArenaRef>& result) {
     const size_t count = order.size();
     SortMemory itemMemory(count * sizeof(Item)), scratchMemory(count * sizeof(Item));
-    if (!itemMemory.data || !scratchMemory.data) throw std::bad_alloc();
+    if (!itemMemory.data || !scratchMemory.data) return false;
     auto* const items = static_cast<Item*>(itemMemory.data);
     for (size_t i = 0; i < count; ++i) items[i] = Item{makeKey(i), static_cast<uint32_t>(i)};
     const Item* sorted = RadixSort(items, static_cast<Item*>(scratchMemory.data), count, varying, firstShift);
     // The buffer without the result goes before the new order is made.
     (sorted == items ? scratchMemory : itemMemory).Release();
-    std::vector<ArenaRef> result(count);
+    result.resize(count);
     for (size_t i = 0; i < count; ++i) result[i] = order[sorted[i].place];
-    return result;
+    return true;
 }
 }  // namespace
 
-void RecordStore::SortByKey(RecordKeyFn key, const void* context) {
-    if (!key) return;
+bool RecordStore::SortByKey(RecordKeyFn key, const void* context) {
+    if (!key) return false;
     if (observer_) observer_->OrderAboutToChange();
     const size_t count = order_.size();
     // An order that already holds stays as it is, and costs no memory.
@@ -312,21 +313,25 @@ void RecordStore::SortByKey(RecordKeyFn key, const void* context) {
         holds = key(RecordAt(order_[i - 1]), context) <= key(RecordAt(order_[i]), context);
     if (holds) {
         if (observer_) observer_->OrderChanged();
-        return;
+        return true;
     }
     const auto keyAt = [this, key, context](size_t i) { return key(RecordAt(order_[i]), context); };
     const KeyShape shape = ShapeOfKeys(count, keyAt);
     const unsigned low = 8 * shape.sortedBytes;
     std::vector<ArenaRef> order;
+    bool sorted;
     if ((shape.varying >> low) <= UINT32_MAX) {
         const auto narrowKeyAt = [&keyAt, low](size_t i) { return static_cast<uint32_t>(keyAt(i) >> low); };
-        order = SortedOrder<NarrowKeyedPlace>(order_, narrowKeyAt, shape.varying >> low, 0);
+        sorted = SortedOrder<NarrowKeyedPlace>(order_, narrowKeyAt, shape.varying >> low, 0, order);
     } else {
-        order = SortedOrder<KeyedPlace>(order_, keyAt, shape.varying, low);
+        sorted = SortedOrder<KeyedPlace>(order_, keyAt, shape.varying, low, order);
     }
-    order_.swap(order);
-    for (uint32_t i = 0; i < order_.size(); ++i) RecordAt(order_[i])->position = i;
+    if (sorted) {
+        order_.swap(order);
+        for (uint32_t i = 0; i < order_.size(); ++i) RecordAt(order_[i])->position = i;
+    }
     if (observer_) observer_->OrderChanged();
+    return sorted;
 }
 
 namespace {

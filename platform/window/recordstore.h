@@ -184,7 +184,8 @@ public:
     // The same over one 64-bit key per record: records with equal keys keep
     // their present order. Much faster than a comparator that reads the
     // records, which lie scattered in memory, again at every comparison.
-    void SortByKey(RecordKeyFn key, const void* context);
+    // False, the order unchanged, when the memory for the keys cannot be had.
+    bool SortByKey(RecordKeyFn key, const void* context);
 
     uint32_t Count() const { return static_cast<uint32_t>(order_.size()); }
     RecordHeader* At(uint32_t position) const {
