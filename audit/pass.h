@@ -16,7 +16,6 @@ const char* PoolAuditText(std::string_view text);
 // descriptions so that looking them up stays quick.
 const char* PoolAuditName(std::string_view text);
 
-
 // The duration codes: seconds elapsed when known (below 2^31), else these.
 constexpr uint32_t kUnknownDuration = 0xFFFFFFFFu;
 constexpr uint32_t kNoDuration = 0xFFFFFFFEu;  // the record ends nothing, or its start was not ended

@@ -70,12 +70,14 @@ struct RecordDate {
     uint8_t day;
     uint8_t month;   // 1-12
     uint16_t year;   // years since 1900, modulo 100
+    bool operator==(const RecordDate&) const = default;
 };
 struct RecordTime {
     uint8_t hours;
     uint8_t minutes;
     uint8_t seconds;
     uint8_t reserved;
+    bool operator==(const RecordTime&) const = default;
 };
 // The calendar date of a day counted from 1 January 1970 (day 0): the year
 // (e.g. 1995), month 1-12 and day 1-31.

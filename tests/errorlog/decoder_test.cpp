@@ -186,15 +186,11 @@ TEST_P(DecoderTimes, UniversalTimeWithTwoDigitYear) {
     const ErrorRecord& record = run.Record(0);
     EXPECT_EQ(record.timeStamp, c.time);
     // What the date and time columns show of the record.
-    RecordDate date;
-    RecordTime clock;
+    RecordDate date{};
+    RecordTime clock{};
     SplitRecordTime(record.timeStamp, date, clock);
-    EXPECT_EQ(date.day, c.date.day);
-    EXPECT_EQ(date.month, c.date.month);
-    EXPECT_EQ(date.year, c.date.year);
-    EXPECT_EQ(clock.hours, c.clock.hours);
-    EXPECT_EQ(clock.minutes, c.clock.minutes);
-    EXPECT_EQ(clock.seconds, c.clock.seconds);
+    EXPECT_EQ(date, c.date);
+    EXPECT_EQ(clock, c.clock);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DecoderTimes,

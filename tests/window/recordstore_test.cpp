@@ -397,11 +397,7 @@ TEST(RecordStore, DateAndTimeOfATimeStamp) {
         RecordDate date{};
         RecordTime time{};
         EXPECT_EQ(SplitRecordTime(c.stamp, date, time), c.split);
-        EXPECT_EQ(date.day, c.date.day);
-        EXPECT_EQ(date.month, c.date.month);
-        EXPECT_EQ(date.year, c.date.year);
-        EXPECT_EQ(time.hours, c.time.hours);
-        EXPECT_EQ(time.minutes, c.time.minutes);
-        EXPECT_EQ(time.seconds, c.time.seconds);
+        EXPECT_EQ(date, c.date);
+        EXPECT_EQ(time, c.time);
     }
 }

@@ -175,7 +175,9 @@ TEST_F(RecordView, SortKeepsSelectionOnItsRecordAndNextPreviousConsistent) {
         EXPECT_LE(AsTest(r)->timeStamp, previousStamp);
         previousStamp = AsTest(r)->timeStamp;
         EXPECT_EQ(Cell(row, 3), QString::fromLatin1(AsTest(r)->event.Get()));  // rows show the new order
-        if (row > 0) EXPECT_EQ(store->Previous(r), store->At(row - 1));
+        if (row > 0) {
+            EXPECT_EQ(store->Previous(r), store->At(row - 1));
+        }
     }
     EXPECT_EQ(row, 1000);
     const QModelIndexList selected = left->selectionModel()->selectedRows();
