@@ -232,14 +232,24 @@ struct SortMemory {
     SortMemory& operator=(const SortMemory&) = delete;
 };
 
+// Where the records of a store lie.
+struct Records {
+    const char* base;  // of the arena
+    size_t size;       // of each record
+};
+
 // The records of an order one after another, each read a little ahead: in an
 // order a sort made, records lie scattered over the arena, and a key that
 // waits for each of them in turn costs more than the sort itself.
 template <typename Visit>
-void ForEachRecord(const ArenaRef* order, size_t count, const char* base, Visit visit) {
-    constexpr size_t kAhead = 16;
+void ForEachRecord(const ArenaRef* order, size_t count, Records records, Visit visit) {
+    constexpr size_t kAhead = 32;
     for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) __builtin_prefetch(base + order[i + kAhead]);
+        if (i + kAhead < count) {
+            const char* ahead = records.base + order[i + kAhead];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + records.size - 1);  // records need not begin a cache line
+        }
         visit(i, order[i]);
     }
 }
@@ -255,11 +265,11 @@ struct KeyShape {
 };
 
 template <typename KeyOf>
-KeyShape ShapeOfKeys(const ArenaRef* order, size_t count, const char* base, KeyOf keyOf) {
+KeyShape ShapeOfKeys(const ArenaRef* order, size_t count, Records records, KeyOf keyOf) {
     uint64_t all = ~uint64_t{0}, any = 0, previous = 0;
     // Bit b (1-7): the keys are in order (in reverse order) by their low b bytes.
     unsigned inOrder = 0xFE, inReverse = 0xFE;
-    ForEachRecord(order, count, base, [&](size_t i, ArenaRef record) {
+    ForEachRecord(order, count, records, [&](size_t i, ArenaRef record) {
         const uint64_t key = keyOf(record);
         all &= key;
         any |= key;
@@ -305,7 +315,7 @@ bool CountingFits(uint64_t varying, unsigned lowBytes, CountedBits& bits) {
 // filled from its end, so that keys falling by the bits below come out
 // rising. False when the counters cannot be had.
 template <typename KeyOf>
-bool CountingOrder(const ArenaRef* order, size_t count, const char* base, KeyOf keyOf, CountedBits bits,
+bool CountingOrder(const ArenaRef* order, size_t count, Records records, KeyOf keyOf, CountedBits bits,
                    bool backward, ArenaRef* result) {
     const size_t groups = size_t{1} << bits.width;
     const uint64_t mask = groups - 1;
@@ -321,7 +331,7 @@ bool CountingOrder(const ArenaRef* order, size_t count, const char* base, KeyOf 
     if (!counterMemory.data || (backward && !blockMemory.data)) return false;
     auto* const next = static_cast<uint32_t*>(counterMemory.data);
     if (groups > 1)
-        ForEachRecord(order, count, base,
+        ForEachRecord(order, count, records,
                       [&](size_t, ArenaRef record) { ++next[(keyOf(record) >> bits.shift) & mask]; });
     else
         next[0] = static_cast<uint32_t>(count);
@@ -332,7 +342,7 @@ bool CountingOrder(const ArenaRef* order, size_t count, const char* base, KeyOf 
         next[g] = backward ? sum : sum - next[g];
     }
     if (!backward) {
-        ForEachRecord(order, count, base, [&](size_t, ArenaRef record) {
+        ForEachRecord(order, count, records, [&](size_t, ArenaRef record) {
             result[next[(keyOf(record) >> bits.shift) & mask]++] = record;
         });
         return true;
@@ -341,7 +351,7 @@ bool CountingOrder(const ArenaRef* order, size_t count, const char* base, KeyOf 
     const uint64_t belowMask = bits.width == 0 ? ~uint64_t{0} : (uint64_t{1} << bits.shift) - 1;
     uint32_t run = 0;
     uint64_t runBelow = 0;
-    ForEachRecord(order, count, base, [&](size_t i, ArenaRef record) {
+    ForEachRecord(order, count, records, [&](size_t i, ArenaRef record) {
         const uint64_t key = keyOf(record);
         if (i == 0 || (key & belowMask) != runBelow) ++run;
         runBelow = key & belowMask;
@@ -378,20 +388,107 @@ Item* RadixSort(Item* items, Item* scratch, size_t count, uint64_t varying, unsi
     return items;
 }
 
+// Sorts a group's items by their keys, stable: by insertion when they are
+// few, else by radix over `scratch`. Returns the buffer that holds the result.
+template <typename Item>
+Item* SortGroup(Item* items, Item* scratch, size_t count, uint64_t varying) {
+    constexpr size_t kFew = 48;
+    if (count > kFew) return RadixSort(items, scratch, count, varying, 0);
+    for (size_t i = 1; i < count; ++i) {
+        const Item item = items[i];
+        size_t j = i;
+        for (; j > 0 && items[j - 1].key > item.key; --j) items[j] = items[j - 1];
+        items[j] = item;
+    }
+    return items;
+}
+
+enum class SortOutcome { Sorted, NoMemory, TooUneven };
+
+// Keys that vary in more bits above the low `low` bits (which are in order):
+// the records are counted into `result` by the kCountingBits from `shift` on,
+// the top ones, and each group is then sorted by the bits below over keys of
+// its own records only, so that the keys take no more memory than the largest
+// group's. TooUneven, nothing done, when a group holds a quarter of the
+// records or more: keys for the whole order then cost hardly more.
+template <typename Item, typename KeyOf>
+SortOutcome GroupedOrder(const ArenaRef* order, size_t count, Records records, KeyOf keyOf, uint64_t varying,
+                         unsigned low, unsigned shift, ArenaRef* result) {
+    constexpr size_t kGroups = size_t{1} << kCountingBits;
+    constexpr uint64_t kMask = kGroups - 1;
+    SortMemory counterMemory((kGroups + 1) * sizeof(uint32_t));  // and the end of the last group
+    if (!counterMemory.data) return SortOutcome::NoMemory;
+    auto* const start = static_cast<uint32_t*>(counterMemory.data);
+    ForEachRecord(order, count, records,
+                  [&](size_t, ArenaRef record) { ++start[(keyOf(record) >> shift) & kMask]; });
+    const size_t largest = *std::max_element(start, start + kGroups);
+    if (largest >= count / 4) return SortOutcome::TooUneven;
+    SortMemory itemMemory(largest * sizeof(Item)), scratchMemory(largest * sizeof(Item));
+    if (!itemMemory.data || !scratchMemory.data) return SortOutcome::NoMemory;
+    uint32_t sum = 0;
+    for (size_t g = 0; g < kGroups; ++g) {
+        const uint32_t n = start[g];
+        start[g] = sum;
+        sum += n;
+    }
+    ForEachRecord(order, count, records, [&](size_t, ArenaRef record) {
+        result[start[(keyOf(record) >> shift) & kMask]++] = record;
+    });
+    // start[g] is now where group g + 1 begins.
+    std::copy_backward(start, start + kGroups, start + kGroups + 1);
+    start[0] = 0;
+    auto* const items = static_cast<Item*>(itemMemory.data);
+    const uint64_t belowMask = (uint64_t{1} << shift) - 1;
+    for (size_t g = 0; g < kGroups; ++g) {
+        ArenaRef* const group = result + start[g];
+        const size_t n = start[g + 1] - start[g];
+        if (n < 2) continue;
+        ForEachRecord(group, n, records, [&](size_t i, ArenaRef record) {
+            items[i] = Item{static_cast<decltype(Item::key)>((keyOf(record) & belowMask) >> low), record};
+        });
+        const Item* sorted =
+            SortGroup(items, static_cast<Item*>(scratchMemory.data), n, (varying & belowMask) >> low);
+        for (size_t i = 0; i < n; ++i) group[i] = sorted[i].record;
+    }
+    return SortOutcome::Sorted;
+}
+
 // Sorts the records of `order` in place over an array of keys of the `Item`
 // form; false, the order unchanged, when the memory for the keys cannot be had.
 template <typename Item, typename MakeKey>
-bool RadixOrder(ArenaRef* order, size_t count, const char* base, MakeKey makeKey, uint64_t varying,
+bool RadixOrder(ArenaRef* order, size_t count, Records records, MakeKey makeKey, uint64_t varying,
                 unsigned firstShift) {
     SortMemory itemMemory(count * sizeof(Item)), scratchMemory(count * sizeof(Item));
     if (!itemMemory.data || !scratchMemory.data) return false;
     auto* const items = static_cast<Item*>(itemMemory.data);
-    ForEachRecord(order, count, base, [&](size_t i, ArenaRef record) {
+    ForEachRecord(order, count, records, [&](size_t i, ArenaRef record) {
         items[i] = Item{makeKey(record), record};
     });
     const Item* sorted = RadixSort(items, static_cast<Item*>(scratchMemory.data), count, varying, firstShift);
     for (size_t i = 0; i < count; ++i) order[i] = sorted[i].record;
     return true;
+}
+
+// The records of `order` in key order in `result`, without keys for every
+// record: counted by the few bits the keys vary in above bytes in order or in
+// reverse order, or else by their top bits, each group then sorted on its own.
+template <typename KeyOf>
+SortOutcome CountedOrder(const ArenaRef* order, size_t count, Records records, KeyOf keyOf,
+                         const KeyShape& shape, ArenaRef* result) {
+    CountedBits bits;
+    if (CountingFits(shape.varying, shape.sortedBytes, bits))
+        return CountingOrder(order, count, records, keyOf, bits, false, result) ? SortOutcome::Sorted
+                                                                                : SortOutcome::NoMemory;
+    if (shape.reversedBytes > 0 && CountingFits(shape.varying, shape.reversedBytes, bits))
+        return CountingOrder(order, count, records, keyOf, bits, true, result) ? SortOutcome::Sorted
+                                                                               : SortOutcome::NoMemory;
+    // The keys vary in more than kCountingBits above the bytes in order.
+    const unsigned low = 8 * shape.sortedBytes;
+    const unsigned shift = 64 - static_cast<unsigned>(__builtin_clzll(shape.varying)) - kCountingBits;
+    return shift - low <= 32
+               ? GroupedOrder<NarrowKeyedRecord>(order, count, records, keyOf, shape.varying, low, shift,
+                                                 result)
+               : GroupedOrder<KeyedRecord>(order, count, records, keyOf, shape.varying, low, shift, result);
 }
 }  // namespace
 
@@ -412,31 +509,33 @@ bool RecordStore::SortByKey(RecordKeyFn key, const void* context) {
         if (observer_) observer_->OrderChanged();
         return true;
     }
-    const KeyShape shape = ShapeOfKeys(order_.data(), count, base_, keyOf);
-    bool sorted = false;
-    CountedBits bits;
-    const bool forward = CountingFits(shape.varying, shape.sortedBytes, bits);
-    if (forward || (shape.reversedBytes > 0 && CountingFits(shape.varying, shape.reversedBytes, bits))) {
-        // Grouped by a few ranks above bytes in order: counted straight into a new
-        // order, which is all the memory the sort needs.
+    const Records records{base_, arena_->recordSize.load()};
+    const KeyShape shape = ShapeOfKeys(order_.data(), count, records, keyOf);
+    SortOutcome outcome = SortOutcome::NoMemory;
+    {
+        // Counted straight into the new order: with keys of a few ranks above
+        // bytes already in order, all the memory the sort needs.
         SortMemory resultMemory(count * sizeof(ArenaRef));
-        auto* const result = static_cast<ArenaRef*>(resultMemory.data);
-        sorted = result && CountingOrder(order_.data(), count, base_, keyOf, bits, !forward, result);
-        if (sorted) std::memcpy(order_.data(), result, count * sizeof(ArenaRef));
-    } else {
-        const unsigned low = 8 * shape.sortedBytes;
-        if ((shape.varying >> low) <= UINT32_MAX) {
-            const auto narrowKeyOf = [&keyOf, low](ArenaRef record) {
-                return static_cast<uint32_t>(keyOf(record) >> low);
-            };
-            sorted = RadixOrder<NarrowKeyedRecord>(order_.data(), count, base_, narrowKeyOf,
-                                                   shape.varying >> low, 0);
-        } else {
-            sorted = RadixOrder<KeyedRecord>(order_.data(), count, base_, keyOf, shape.varying, low);
+        if (auto* const result = static_cast<ArenaRef*>(resultMemory.data)) {
+            outcome = CountedOrder(order_.data(), count, records, keyOf, shape, result);
+            if (outcome == SortOutcome::Sorted) std::memcpy(order_.data(), result, count * sizeof(ArenaRef));
         }
     }
+    if (outcome == SortOutcome::TooUneven) {
+        const unsigned low = 8 * shape.sortedBytes;
+        const auto narrowKeyOf = [&keyOf, low](ArenaRef record) {
+            return static_cast<uint32_t>(keyOf(record) >> low);
+        };
+        const bool keyed =
+            (shape.varying >> low) <= UINT32_MAX
+                ? RadixOrder<NarrowKeyedRecord>(order_.data(), count, records, narrowKeyOf,
+                                                shape.varying >> low, 0)
+                : RadixOrder<KeyedRecord>(order_.data(), count, records, keyOf, shape.varying, low);
+        outcome = keyed ? SortOutcome::Sorted : SortOutcome::NoMemory;
+    }
+    const bool sorted = outcome == SortOutcome::Sorted;
     if (sorted)
-        ForEachRecord(order_.data(), count, base_, [this](size_t i, ArenaRef record) {
+        ForEachRecord(order_.data(), count, records, [this](size_t i, ArenaRef record) {
             RecordAt(record)->position = static_cast<uint32_t>(i);
         });
     if (observer_) observer_->OrderChanged();

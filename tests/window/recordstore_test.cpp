@@ -304,7 +304,8 @@ TEST(RecordStore, KeySortGivesTheComparatorsStableOrder) {
 
 // Keys of a few ranks above bytes in order or in reverse order (a log read
 // in time order, grouped oldest or newest first) are sorted by counting the
-// ranks; at the edges of that form the order is still the comparator's.
+// ranks, other keys by counting their top bits and sorting each group; at
+// the edges of those forms the order is still the comparator's.
 using StampKey = uint64_t (*)(uint32_t stamp);
 uint64_t StampKeyOf(const RecordHeader* r, const void* context) {
     return (*static_cast<const StampKey*>(context))(reinterpret_cast<const TestRecord*>(r)->timeStamp);
@@ -336,6 +337,14 @@ TEST(RecordStore, KeySortByCountedRanksGivesTheComparatorsStableOrder) {
          [](uint32_t i) { return rank16(i) << 32 | newest(i); }},
         {"ranks of 17 bits above times newest first", 3001,
          [](uint32_t i) { return rank17(i) << 32 | newest(i); }},
+        // Ranks above times out of order: the records are counted by the top
+        // bits of their keys, then each group is sorted on its own.
+        {"ranks of 16 bits above times out of order", 3001,
+         [](uint32_t i) { return rank16(i) << 32 | uint32_t{i * 2654435761u}; }},
+        {"few ranks above times out of order", 3001,
+         [](uint32_t i) { return uint64_t{i % 8} << 40 | (i * 2654435761u & 0xFFFFFF); }},
+        {"few ranks above wide keys out of order", 3001,
+         [](uint32_t i) { return uint64_t{i % 8} << 61 | uint32_t{i * 2654435761u}; }},
         {"one record", 1, newest},
         {"no records", 0, newest},
     };
