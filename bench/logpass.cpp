@@ -100,7 +100,18 @@ int main(int argc, char** argv) {
         sortIn(mode);
         Report(("sort-" + std::to_string(mode)).c_str(), start);
     }
+    // The dialog used again and again: each order over the view the one
+    // before left, with the step's own peak.
+    for (const uint8_t mode : modes) {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        start = Clock::now();
+        sortIn(mode);
+        Report(("then-sort-" + std::to_string(mode)).c_str(), start);
+    }
+    std::ofstream("/proc/self/clear_refs") << "5";
+    start = Clock::now();
     sortIn(kindRoutines->defaultSortMode);
+    Report("then-sort-start-order", start);
     // The listing's own peak: from the memory in use when it starts.
     std::ofstream("/proc/self/clear_refs") << "5";
     const double before = StatusMiB("VmRSS:");

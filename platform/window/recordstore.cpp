@@ -194,29 +194,30 @@ void RecordStore::Sort(RecordComparator comparator, void* user) {
 }
 
 namespace {
-// A record's key and its place in the order before the sort; packed, since a
-// large log sorts a million of them and they are the sort's whole memory.
-// Keys that differ only in 32 bits (once the low bytes already in order are
-// left out) are sorted in the narrow form.
+// A record's key and its place in the arena; packed, since a large log sorts
+// a million of them and they are the sort's whole memory. Keys that differ
+// only in 32 bits (once the low bytes already in order are left out) are
+// sorted in the narrow form.
 #pragma pack(push, 4)
-struct KeyedPlace {
+struct KeyedRecord {
     uint64_t key;
-    uint32_t place;
+    ArenaRef record;
 };
 #pragma pack(pop)
-static_assert(sizeof(KeyedPlace) == 12);
-struct NarrowKeyedPlace {
+static_assert(sizeof(KeyedRecord) == 12);
+struct NarrowKeyedRecord {
     uint32_t key;
-    uint32_t place;
+    ArenaRef record;
 };
 
-// The memory of one key sort, fresh from the system and given back after it:
-// in large pages where the system has them, since a million keys faulted in
-// page by page cost more than sorting them.
+// The memory of one sort, fresh from the system and given back after it: in
+// large pages where the system has them, since a million keys faulted in page
+// by page cost more than sorting them.
 struct SortMemory {
     void* data = nullptr;
     size_t bytes = 0;
     explicit SortMemory(size_t size) : bytes(size) {
+        if (bytes == 0) return;
         void* mapping = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapping == MAP_FAILED) return;
         madvise(mapping, bytes, MADV_HUGEPAGE);
@@ -231,37 +232,140 @@ struct SortMemory {
     SortMemory& operator=(const SortMemory&) = delete;
 };
 
-// What a radix sort of the keys may leave out: the bits in which all keys
-// agree, and the low bytes by which the keys are in order already (a log read
-// in time order, grouped by a rank above its time stamps, needs only the
-// rank's bytes).
-struct KeyShape {
-    uint64_t varying = 0;
-    unsigned sortedBytes = 0;
+// Where the records of a store lie.
+struct Records {
+    const char* base;  // of the arena
+    size_t size;       // of each record
 };
 
-template <typename KeyAt>
-KeyShape ShapeOfKeys(size_t count, KeyAt keyAt) {
-    uint64_t all = ~uint64_t{0}, any = 0, previous = 0;
-    // Bit b (1-7): the keys are in order by their low b bytes.
-    unsigned inOrder = 0xFE;
+// The records of an order one after another, each read a little ahead: in an
+// order a sort made, records lie scattered over the arena, and a key that
+// waits for each of them in turn costs more than the sort itself.
+template <typename Visit>
+void ForEachRecord(const ArenaRef* order, size_t count, Records records, Visit visit) {
+    constexpr size_t kAhead = 32;
     for (size_t i = 0; i < count; ++i) {
-        const uint64_t key = keyAt(i);
+        if (i + kAhead < count) {
+            const char* ahead = records.base + order[i + kAhead];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + records.size - 1);  // records need not begin a cache line
+        }
+        visit(i, order[i]);
+    }
+}
+
+// What a sort of the keys may leave out: the bits in which all keys agree,
+// and the low bytes by which the keys are in order already or in reverse
+// order (a log read in time order, grouped by a rank above its time stamps,
+// oldest or newest first).
+struct KeyShape {
+    uint64_t varying = 0;
+    unsigned sortedBytes = 0;    // the keys rise or stay by their low bytes
+    unsigned reversedBytes = 0;  // the keys fall or stay by their low bytes
+};
+
+template <typename KeyOf>
+KeyShape ShapeOfKeys(const ArenaRef* order, size_t count, Records records, KeyOf keyOf) {
+    uint64_t all = ~uint64_t{0}, any = 0, previous = 0;
+    // Bit b (1-7): the keys are in order (in reverse order) by their low b bytes.
+    unsigned inOrder = 0xFE, inReverse = 0xFE;
+    ForEachRecord(order, count, records, [&](size_t i, ArenaRef record) {
+        const uint64_t key = keyOf(record);
         all &= key;
         any |= key;
-        if (i > 0 && inOrder != 0) {
+        if (i > 0 && (inOrder | inReverse) != 0) {
             for (unsigned bytes = 1; bytes < 8; ++bytes) {
                 const uint64_t low = (uint64_t{1} << (8 * bytes)) - 1;
                 if ((previous & low) > (key & low)) inOrder &= ~(1u << bytes);
+                if ((previous & low) < (key & low)) inReverse &= ~(1u << bytes);
             }
         }
         previous = key;
-    }
+    });
     KeyShape shape;
     shape.varying = all ^ any;
     for (unsigned bytes = 7; bytes >= 1 && shape.sortedBytes == 0; --bytes)
         if (inOrder & (1u << bytes)) shape.sortedBytes = bytes;
+    for (unsigned bytes = 7; bytes >= 1 && shape.reversedBytes == 0; --bytes)
+        if (inReverse & (1u << bytes)) shape.reversedBytes = bytes;
     return shape;
+}
+
+// The bits of the keys a counting sort places the records by, when the keys
+// vary in no more than kCountingBits of them above their low `lowBytes`: as
+// many counters as the key's ranks above those bytes can have (a user, a
+// workstation, an event), and no key array at all.
+constexpr unsigned kCountingBits = 16;
+struct CountedBits {
+    unsigned shift = 0;
+    unsigned width = 0;  // 0: the keys agree above the low bytes
+};
+
+bool CountingFits(uint64_t varying, unsigned lowBytes, CountedBits& bits) {
+    const uint64_t above = lowBytes >= 8 ? 0 : varying >> (8 * lowBytes) << (8 * lowBytes);
+    bits = CountedBits{};
+    if (above == 0) return true;
+    bits.shift = static_cast<unsigned>(__builtin_ctzll(above));
+    bits.width = 64 - static_cast<unsigned>(__builtin_clzll(above)) - bits.shift;
+    return bits.width <= kCountingBits;
+}
+
+// Places the records of `order` in `result` by the counted bits of their
+// keys, stable: one pass counts, one places. With `backward`, each group is
+// filled from its end, so that keys falling by the bits below come out
+// rising. False when the counters cannot be had.
+template <typename KeyOf>
+bool CountingOrder(const ArenaRef* order, size_t count, Records records, KeyOf keyOf, CountedBits bits,
+                   bool backward, ArenaRef* result) {
+    const size_t groups = size_t{1} << bits.width;
+    const uint64_t mask = groups - 1;
+    // A group's records of one run of equal bits below the counted ones, in the
+    // present order, and so of equal keys: filled backward they come out turned
+    // round, and are turned back as the group's next run begins.
+    struct TieBlock {
+        uint32_t run;  // 0: none yet
+        uint32_t top;  // the place of the run's first record
+    };
+    SortMemory counterMemory(groups * sizeof(uint32_t)),
+        blockMemory(backward ? groups * sizeof(TieBlock) : 0);
+    if (!counterMemory.data || (backward && !blockMemory.data)) return false;
+    auto* const next = static_cast<uint32_t*>(counterMemory.data);
+    if (groups > 1)
+        ForEachRecord(order, count, records,
+                      [&](size_t, ArenaRef record) { ++next[(keyOf(record) >> bits.shift) & mask]; });
+    else
+        next[0] = static_cast<uint32_t>(count);
+    // Where each group's next record goes: its start, or with `backward` its end.
+    uint32_t sum = 0;
+    for (size_t g = 0; g < groups; ++g) {
+        sum += next[g];
+        next[g] = backward ? sum : sum - next[g];
+    }
+    if (!backward) {
+        ForEachRecord(order, count, records, [&](size_t, ArenaRef record) {
+            result[next[(keyOf(record) >> bits.shift) & mask]++] = record;
+        });
+        return true;
+    }
+    auto* const blocks = static_cast<TieBlock*>(blockMemory.data);
+    const uint64_t belowMask = bits.width == 0 ? ~uint64_t{0} : (uint64_t{1} << bits.shift) - 1;
+    uint32_t run = 0;
+    uint64_t runBelow = 0;
+    ForEachRecord(order, count, records, [&](size_t i, ArenaRef record) {
+        const uint64_t key = keyOf(record);
+        if (i == 0 || (key & belowMask) != runBelow) ++run;
+        runBelow = key & belowMask;
+        TieBlock& block = blocks[(key >> bits.shift) & mask];
+        const uint32_t place = --next[(key >> bits.shift) & mask];
+        if (block.run != run) {
+            if (block.run != 0) std::reverse(result + place + 1, result + block.top + 1);
+            block = TieBlock{run, place};
+        }
+        result[place] = record;
+    });
+    for (size_t g = 0; g < groups; ++g)
+        if (blocks[g].run != 0) std::reverse(result + next[g], result + blocks[g].top + 1);
+    return true;
 }
 
 // Stable least-significant-digit radix sort by the bytes of the keys from
@@ -284,22 +388,107 @@ Item* RadixSort(Item* items, Item* scratch, size_t count, uint64_t varying, unsi
     return items;
 }
 
-// The places of the records in their sorted order, from keys of the `Item`
-// form, in `result`; false when the memory for the keys cannot be had.
+// Sorts a group's items by their keys, stable: by insertion when they are
+// few, else by radix over `scratch`. Returns the buffer that holds the result.
+template <typename Item>
+Item* SortGroup(Item* items, Item* scratch, size_t count, uint64_t varying) {
+    constexpr size_t kFew = 48;
+    if (count > kFew) return RadixSort(items, scratch, count, varying, 0);
+    for (size_t i = 1; i < count; ++i) {
+        const Item item = items[i];
+        size_t j = i;
+        for (; j > 0 && items[j - 1].key > item.key; --j) items[j] = items[j - 1];
+        items[j] = item;
+    }
+    return items;
+}
+
+enum class SortOutcome { Sorted, NoMemory, TooUneven };
+
+// Keys that vary in more bits above the low `low` bits (which are in order):
+// the records are counted into `result` by the kCountingBits from `shift` on,
+// the top ones, and each group is then sorted by the bits below over keys of
+// its own records only, so that the keys take no more memory than the largest
+// group's. TooUneven, nothing done, when a group holds a quarter of the
+// records or more: keys for the whole order then cost hardly more.
+template <typename Item, typename KeyOf>
+SortOutcome GroupedOrder(const ArenaRef* order, size_t count, Records records, KeyOf keyOf, uint64_t varying,
+                         unsigned low, unsigned shift, ArenaRef* result) {
+    constexpr size_t kGroups = size_t{1} << kCountingBits;
+    constexpr uint64_t kMask = kGroups - 1;
+    SortMemory counterMemory((kGroups + 1) * sizeof(uint32_t));  // and the end of the last group
+    if (!counterMemory.data) return SortOutcome::NoMemory;
+    auto* const start = static_cast<uint32_t*>(counterMemory.data);
+    ForEachRecord(order, count, records,
+                  [&](size_t, ArenaRef record) { ++start[(keyOf(record) >> shift) & kMask]; });
+    const size_t largest = *std::max_element(start, start + kGroups);
+    if (largest >= count / 4) return SortOutcome::TooUneven;
+    SortMemory itemMemory(largest * sizeof(Item)), scratchMemory(largest * sizeof(Item));
+    if (!itemMemory.data || !scratchMemory.data) return SortOutcome::NoMemory;
+    uint32_t sum = 0;
+    for (size_t g = 0; g < kGroups; ++g) {
+        const uint32_t n = start[g];
+        start[g] = sum;
+        sum += n;
+    }
+    ForEachRecord(order, count, records, [&](size_t, ArenaRef record) {
+        result[start[(keyOf(record) >> shift) & kMask]++] = record;
+    });
+    // start[g] is now where group g + 1 begins.
+    std::copy_backward(start, start + kGroups, start + kGroups + 1);
+    start[0] = 0;
+    auto* const items = static_cast<Item*>(itemMemory.data);
+    const uint64_t belowMask = (uint64_t{1} << shift) - 1;
+    for (size_t g = 0; g < kGroups; ++g) {
+        ArenaRef* const group = result + start[g];
+        const size_t n = start[g + 1] - start[g];
+        if (n < 2) continue;
+        ForEachRecord(group, n, records, [&](size_t i, ArenaRef record) {
+            items[i] = Item{static_cast<decltype(Item::key)>((keyOf(record) & belowMask) >> low), record};
+        });
+        const Item* sorted =
+            SortGroup(items, static_cast<Item*>(scratchMemory.data), n, (varying & belowMask) >> low);
+        for (size_t i = 0; i < n; ++i) group[i] = sorted[i].record;
+    }
+    return SortOutcome::Sorted;
+}
+
+// Sorts the records of `order` in place over an array of keys of the `Item`
+// form; false, the order unchanged, when the memory for the keys cannot be had.
 template <typename Item, typename MakeKey>
-bool SortedOrder(const std::vector<ArenaRef>& order, MakeKey makeKey, uint64_t varying, unsigned firstShift,
-                 std::vector<ArenaRef>& result) {
-    const size_t count = order.size();
+bool RadixOrder(ArenaRef* order, size_t count, Records records, MakeKey makeKey, uint64_t varying,
+                unsigned firstShift) {
     SortMemory itemMemory(count * sizeof(Item)), scratchMemory(count * sizeof(Item));
     if (!itemMemory.data || !scratchMemory.data) return false;
     auto* const items = static_cast<Item*>(itemMemory.data);
-    for (size_t i = 0; i < count; ++i) items[i] = Item{makeKey(i), static_cast<uint32_t>(i)};
+    ForEachRecord(order, count, records, [&](size_t i, ArenaRef record) {
+        items[i] = Item{makeKey(record), record};
+    });
     const Item* sorted = RadixSort(items, static_cast<Item*>(scratchMemory.data), count, varying, firstShift);
-    // The buffer without the result goes before the new order is made.
-    (sorted == items ? scratchMemory : itemMemory).Release();
-    result.resize(count);
-    for (size_t i = 0; i < count; ++i) result[i] = order[sorted[i].place];
+    for (size_t i = 0; i < count; ++i) order[i] = sorted[i].record;
     return true;
+}
+
+// The records of `order` in key order in `result`, without keys for every
+// record: counted by the few bits the keys vary in above bytes in order or in
+// reverse order, or else by their top bits, each group then sorted on its own.
+template <typename KeyOf>
+SortOutcome CountedOrder(const ArenaRef* order, size_t count, Records records, KeyOf keyOf,
+                         const KeyShape& shape, ArenaRef* result) {
+    CountedBits bits;
+    if (CountingFits(shape.varying, shape.sortedBytes, bits))
+        return CountingOrder(order, count, records, keyOf, bits, false, result) ? SortOutcome::Sorted
+                                                                                : SortOutcome::NoMemory;
+    if (shape.reversedBytes > 0 && CountingFits(shape.varying, shape.reversedBytes, bits))
+        return CountingOrder(order, count, records, keyOf, bits, true, result) ? SortOutcome::Sorted
+                                                                               : SortOutcome::NoMemory;
+    // The keys vary in more than kCountingBits above the bytes in order.
+    const unsigned low = 8 * shape.sortedBytes;
+    const unsigned shift = 64 - static_cast<unsigned>(__builtin_clzll(shape.varying)) - kCountingBits;
+    return shift - low <= 32
+               ? GroupedOrder<NarrowKeyedRecord>(order, count, records, keyOf, shape.varying, low, shift,
+                                                 result)
+               : GroupedOrder<KeyedRecord>(order, count, records, keyOf, shape.varying, low, shift, result);
 }
 }  // namespace
 
@@ -307,29 +496,48 @@ bool RecordStore::SortByKey(RecordKeyFn key, const void* context) {
     if (!key) return false;
     if (observer_) observer_->OrderAboutToChange();
     const size_t count = order_.size();
+    const auto keyOf = [this, key, context](ArenaRef record) { return key(RecordAt(record), context); };
     // An order that already holds stays as it is, and costs no memory.
     bool holds = true;
-    for (size_t i = 1; i < count && holds; ++i)
-        holds = key(RecordAt(order_[i - 1]), context) <= key(RecordAt(order_[i]), context);
+    uint64_t previous = 0;
+    for (size_t i = 0; i < count && holds; ++i) {
+        const uint64_t current = keyOf(order_[i]);
+        holds = i == 0 || previous <= current;
+        previous = current;
+    }
     if (holds) {
         if (observer_) observer_->OrderChanged();
         return true;
     }
-    const auto keyAt = [this, key, context](size_t i) { return key(RecordAt(order_[i]), context); };
-    const KeyShape shape = ShapeOfKeys(count, keyAt);
-    const unsigned low = 8 * shape.sortedBytes;
-    std::vector<ArenaRef> order;
-    bool sorted;
-    if ((shape.varying >> low) <= UINT32_MAX) {
-        const auto narrowKeyAt = [&keyAt, low](size_t i) { return static_cast<uint32_t>(keyAt(i) >> low); };
-        sorted = SortedOrder<NarrowKeyedPlace>(order_, narrowKeyAt, shape.varying >> low, 0, order);
-    } else {
-        sorted = SortedOrder<KeyedPlace>(order_, keyAt, shape.varying, low, order);
+    const Records records{base_, arena_->recordSize.load()};
+    const KeyShape shape = ShapeOfKeys(order_.data(), count, records, keyOf);
+    SortOutcome outcome = SortOutcome::NoMemory;
+    {
+        // Counted straight into the new order: with keys of a few ranks above
+        // bytes already in order, all the memory the sort needs.
+        SortMemory resultMemory(count * sizeof(ArenaRef));
+        if (auto* const result = static_cast<ArenaRef*>(resultMemory.data)) {
+            outcome = CountedOrder(order_.data(), count, records, keyOf, shape, result);
+            if (outcome == SortOutcome::Sorted) std::memcpy(order_.data(), result, count * sizeof(ArenaRef));
+        }
     }
-    if (sorted) {
-        order_.swap(order);
-        for (uint32_t i = 0; i < order_.size(); ++i) RecordAt(order_[i])->position = i;
+    if (outcome == SortOutcome::TooUneven) {
+        const unsigned low = 8 * shape.sortedBytes;
+        const auto narrowKeyOf = [&keyOf, low](ArenaRef record) {
+            return static_cast<uint32_t>(keyOf(record) >> low);
+        };
+        const bool keyed =
+            (shape.varying >> low) <= UINT32_MAX
+                ? RadixOrder<NarrowKeyedRecord>(order_.data(), count, records, narrowKeyOf,
+                                                shape.varying >> low, 0)
+                : RadixOrder<KeyedRecord>(order_.data(), count, records, keyOf, shape.varying, low);
+        outcome = keyed ? SortOutcome::Sorted : SortOutcome::NoMemory;
     }
+    const bool sorted = outcome == SortOutcome::Sorted;
+    if (sorted)
+        ForEachRecord(order_.data(), count, records, [this](size_t i, ArenaRef record) {
+            RecordAt(record)->position = static_cast<uint32_t>(i);
+        });
     if (observer_) observer_->OrderChanged();
     return sorted;
 }

@@ -248,6 +248,18 @@ int ByWide(const RecordHeader* a, const RecordHeader* b, void*) {
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
+// The insertion places of the records in the store's order.
+std::vector<uint32_t> PlacesOf(const RecordStore& store, const std::vector<RecordHeader*>& inserted) {
+    std::map<const RecordHeader*, uint32_t> placeOf;
+    for (uint32_t i = 0; i < inserted.size(); ++i) placeOf[inserted[i]] = i;
+    std::vector<uint32_t> result;
+    for (uint32_t i = 0; i < store.Count(); ++i) {
+        EXPECT_EQ(store.At(i)->position, i);
+        result.push_back(placeOf.at(store.At(i)));
+    }
+    return result;
+}
+
 TEST(RecordStore, KeySortGivesTheComparatorsStableOrder) {
     struct Case {
         const char* name;
@@ -263,17 +275,6 @@ TEST(RecordStore, KeySortGivesTheComparatorsStableOrder) {
         {"grouped, in order below", [](uint32_t i) { return (i * 7919u) % 5u << 24 | i; }},
         {"grouped, one out of order below", [](uint32_t i) { return (i * 7919u) % 5u << 24 | (i == 1700 ? 3u : i); }},
     };
-    // The insertion places of the records in the store's order.
-    const auto places = [](const RecordStore& store, const std::vector<RecordHeader*>& inserted) {
-        std::map<const RecordHeader*, uint32_t> placeOf;
-        for (uint32_t i = 0; i < inserted.size(); ++i) placeOf[inserted[i]] = i;
-        std::vector<uint32_t> result;
-        for (uint32_t i = 0; i < store.Count(); ++i) {
-            EXPECT_EQ(store.At(i)->position, i);
-            result.push_back(placeOf.at(store.At(i)));
-        }
-        return result;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordStore byComparator, byKey;
@@ -285,20 +286,82 @@ TEST(RecordStore, KeySortGivesTheComparatorsStableOrder) {
         }
         byComparator.Sort(ByTimeStamp, nullptr);
         byKey.SortByKey(TimeStampKey, nullptr);
-        EXPECT_EQ(places(byKey, insertedB), places(byComparator, insertedA));
+        EXPECT_EQ(PlacesOf(byKey, insertedB), PlacesOf(byComparator, insertedA));
         // Ties of the next sort keep the order of the one before.
         byComparator.Sort(ByTimeStampNewest, nullptr);
         byKey.Sort(ByTimeStampNewest, nullptr);
         byComparator.Sort(ByThird, nullptr);
         byKey.SortByKey(ThirdKey, nullptr);
-        EXPECT_EQ(places(byKey, insertedB), places(byComparator, insertedA));
+        EXPECT_EQ(PlacesOf(byKey, insertedB), PlacesOf(byComparator, insertedA));
         byComparator.Sort(ByWide, nullptr);
         byKey.SortByKey(WideKey, nullptr);
-        EXPECT_EQ(places(byKey, insertedB), places(byComparator, insertedA));
+        EXPECT_EQ(PlacesOf(byKey, insertedB), PlacesOf(byComparator, insertedA));
     }
     RecordStore empty;
     empty.SortByKey(TimeStampKey, nullptr);
     EXPECT_EQ(empty.Count(), 0u);
+}
+
+// Keys of a few ranks above bytes in order or in reverse order (a log read
+// in time order, grouped oldest or newest first) are sorted by counting the
+// ranks, other keys by counting their top bits and sorting each group; at
+// the edges of those forms the order is still the comparator's.
+using StampKey = uint64_t (*)(uint32_t stamp);
+uint64_t StampKeyOf(const RecordHeader* r, const void* context) {
+    return (*static_cast<const StampKey*>(context))(reinterpret_cast<const TestRecord*>(r)->timeStamp);
+}
+int ByStampKey(const RecordHeader* a, const RecordHeader* b, void* context) {
+    const uint64_t x = StampKeyOf(a, context), y = StampKeyOf(b, context);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+TEST(RecordStore, KeySortByCountedRanksGivesTheComparatorsStableOrder) {
+    // A record's time, rising by 97 every fourth record (over more than 16
+    // bits), and ranks of pairs of records that spread over 16 or 17 bits.
+    static constexpr auto time = [](uint32_t i) { return uint64_t{i / 4 * 97}; };
+    static constexpr auto newest = [](uint32_t i) { return uint64_t{~static_cast<uint32_t>(i / 4 * 97)}; };
+    static constexpr auto rank16 = [](uint32_t i) { return uint64_t{i / 2 * 7919 % 65536}; };
+    static constexpr auto rank17 = [](uint32_t i) { return uint64_t{i / 2 * 7919 % 131072}; };
+    struct Case {
+        const char* name;
+        uint32_t count;
+        StampKey key;  // of the record's place of insertion
+    };
+    const Case cases[] = {
+        {"ranks of 16 bits above times in order", 3001, [](uint32_t i) { return rank16(i) << 32 | time(i); }},
+        {"ranks of 17 bits above times in order", 3001, [](uint32_t i) { return rank17(i) << 32 | time(i); }},
+        {"few ranks above times newest first", 3001,
+         [](uint32_t i) { return uint64_t{i / 8 % 5} << 40 | newest(i); }},
+        {"one rank, newest first", 3001, [](uint32_t i) { return uint64_t{5} << 40 | newest(i); }},
+        {"ranks of 16 bits above times newest first", 3001,
+         [](uint32_t i) { return rank16(i) << 32 | newest(i); }},
+        {"ranks of 17 bits above times newest first", 3001,
+         [](uint32_t i) { return rank17(i) << 32 | newest(i); }},
+        // Ranks above times out of order: the records are counted by the top
+        // bits of their keys, then each group is sorted on its own.
+        {"ranks of 16 bits above times out of order", 3001,
+         [](uint32_t i) { return rank16(i) << 32 | uint32_t{i * 2654435761u}; }},
+        {"few ranks above times out of order", 3001,
+         [](uint32_t i) { return uint64_t{i % 8} << 40 | (i * 2654435761u & 0xFFFFFF); }},
+        {"few ranks above wide keys out of order", 3001,
+         [](uint32_t i) { return uint64_t{i % 8} << 61 | uint32_t{i * 2654435761u}; }},
+        {"one record", 1, newest},
+        {"no records", 0, newest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordStore byComparator, byKey;
+        std::vector<RecordHeader*> insertedA, insertedB;
+        for (auto [store, inserted] : {std::pair{&byComparator, &insertedA}, std::pair{&byKey, &insertedB}}) {
+            if (c.count > 0) AddBlock(*store, c.count, [](uint32_t i) { return i; });
+            for (uint32_t i = 0; i < store->Count(); ++i) inserted->push_back(store->At(i));
+        }
+        StampKey key = c.key;
+        byComparator.Sort(ByStampKey, &key);
+        ASSERT_TRUE(byKey.SortByKey(StampKeyOf, &key));
+        EXPECT_EQ(PlacesOf(byKey, insertedB), PlacesOf(byComparator, insertedA));
+        EXPECT_EQ(byKey.Count(), c.count);
+    }
 }
 
 int CompareFoldedAscii(const char* a, const char* b) {
