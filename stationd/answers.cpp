@@ -180,19 +180,16 @@ Opened StationService::Open(const Caller& caller, const std::string& station, Ne
     return call;
 }
 
-void StationService::ReadLog(const Caller& caller, const wire::ReadRequest& request, wire::ReadReply& reply, ReadPass& pass) {
-    // The entries' room of the last reply is kept: the read writes over it, so
-    // only what the last block did not fill is zeroed when it is sized.
-    std::string entries;
-    entries.swap(*reply.mutable_entries());
-    reply.Clear();
+void StationService::ReadLog(const Caller& caller, const wire::ReadRequest& request, ReadAnswer& answer,
+                             ReadPass& pass) {
+    answer = ReadAnswer{};
     auto now = std::chrono::steady_clock::now();
     std::string dir = pass.dir;
     if (!pass.reader || request.station() != pass.station || now - pass.checked >= kReadCheckInterval) {
         Opened call = Open(caller, request.station(), Need::administrator);
         if (call.result != kOk) {
             pass.reader.reset();
-            reply.set_result(call.result);
+            answer.fields.result = call.result;
             return;
         }
         dir = call.dir;
@@ -211,24 +208,28 @@ void StationService::ReadLog(const Caller& caller, const wire::ReadRequest& requ
     LogPosition position = rpc::FromWire(request.position());
     if (request.next_block()) {
         if (!pass.continues) {
-            reply.set_result(kInvalidParameter);
+            answer.fields.result = kInvalidParameter;
             return;
         }
         position = pass.next;
     }
+    // The entries are read into the buffer they are sent from.
     uint32_t size = std::min(request.max_bytes(), kMaxReadBytes);
-    entries.resize(size);
+    grpc::Slice room(grpc_slice_malloc(size), grpc::Slice::STEAL_REF);
     uint32_t bytesRead = 0, bytesAvailable = 0;
-    uint16_t result = pass.reader->Read(pass.dir, log, position, entries.data(), size, bytesRead, bytesAvailable);
-    entries.resize(bytesRead);
-    reply.mutable_entries()->swap(entries);
+    uint16_t result = pass.reader->Read(pass.dir, log, position, const_cast<uint8_t*>(room.begin()), size,
+                                        bytesRead, bytesAvailable);
+    bytesRead = std::min(bytesRead, size);
+    answer.entries = room.sub(0, bytesRead);
     if (result == kOk || result == kLogDamaged) {
         pass.next = position;
         pass.continues = true;
     }
-    reply.set_result(result);
-    reply.set_bytes_available(bytesAvailable);
-    rpc::ToWire(position, *reply.mutable_position());
+    answer.fields.result = result;
+    answer.fields.bytesAvailable = bytesAvailable;
+    answer.fields.position = position;
+    answer.fields.entryBytes = bytesRead;
+    answer.withPosition = true;
 }
 
 }  // namespace stationd

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <grpcpp/server_context.h>
+#include <grpcpp/support/slice.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +16,7 @@
 
 #include "platform/netservice/backend.h"
 #include "platform/netservice/logfile.h"
+#include "platform/netservice/rpc/readreply.h"
 #include "platform/netservice/rpc/station.pb.h"
 
 namespace stationd {
@@ -76,7 +78,14 @@ public:
     // privilege on the station are checked at the stream's first request and
     // again when the last check is a second old, as a server checks access when
     // a file is opened rather than at every read.
-    void ReadLog(const Caller& caller, const wire::ReadRequest& request, wire::ReadReply& reply, ReadPass& pass);
+    // The answer is a ReadReply's fields and its entries, read into a buffer
+    // of the transport's, so that they go out from where they were read.
+    struct ReadAnswer {
+        netservice::rpc::ReadReplyFields fields;
+        bool withPosition = false;  // the reply carries fields.position
+        grpc::Slice entries;        // fields.entryBytes bytes
+    };
+    void ReadLog(const Caller& caller, const wire::ReadRequest& request, ReadAnswer& answer, ReadPass& pass);
 
 private:
     uint16_t Find(const std::string& station, std::string& dir) const;

@@ -16,6 +16,7 @@
 #include "platform/base/base.h"
 #include "platform/netservice/netservice.h"
 #include "platform/netservice/rpc/library.h"
+#include "platform/netservice/rpc/readreply.h"
 #include "platform/netservice/rpc/station.grpc.pb.h"
 #include "platform/netservice/stationdir.h"
 #include "stationd/answers.h"
@@ -32,7 +33,8 @@ constexpr size_t kMaxBufferBytes = 128u << 20;
 // before they go out (a viewer asks for eight blocks of 32,668 bytes at once).
 constexpr int kBatchReplyBytes = 512 << 10;
 
-using AsyncStation = wire::Station::AsyncService;
+// Read streams take their requests and send their replies as bytes (ReadCall).
+using AsyncStation = wire::Station::WithRawMethod_ReadLog<wire::Station::AsyncService>;
 
 // A call in progress, waiting for one event of the service's queue at a time.
 class Pending {
@@ -89,7 +91,9 @@ private:
     bool answered_ = false;
 };
 
-// A read stream: each request answered by one reply, in order.
+// A read stream: each request answered by one reply, in order. The replies
+// are put together from their fields and the entries as they were read
+// (rpc::FrameReadReply), so their bytes are not copied into a message first.
 class ReadCall final : public Pending {
 public:
     static void Await(const Calls& calls) {
@@ -106,8 +110,10 @@ public:
                 Read();
                 return;
             case Step::reading:
-                if (!ok) return Finish();  // the caller ended the pass, or went
-                calls_.service.ReadLog(caller_, request_, reply_, pass_);
+                // The caller ended the pass, or went, or sent what is not a request.
+                if (!ok || !grpc::SerializationTraits<wire::ReadRequest>::Deserialize(&received_, &request_).ok())
+                    return Finish();
+                Answer();
                 step_ = Step::writing;
                 // The replies to a batch of requests go out together, in the
                 // write of the last one.
@@ -134,8 +140,18 @@ private:
 
     void Read() {
         step_ = Step::reading;
-        stream_.Read(&request_, this);
+        stream_.Read(&received_, this);
     }
+
+    // The reply to `request_` in `reply_`: its fields around the entries read.
+    void Answer() {
+        StationService::ReadAnswer answer;
+        calls_.service.ReadLog(caller_, request_, answer, pass_);
+        netservice::rpc::FrameReadReply(answer.fields, answer.withPosition, head_, tail_);
+        grpc::Slice pieces[3] = {grpc::Slice(head_), std::move(answer.entries), grpc::Slice(tail_)};
+        reply_ = grpc::ByteBuffer(pieces, 3);
+    }
+
     void Finish() {
         step_ = Step::finishing;
         stream_.Finish(grpc::Status::OK, this);
@@ -144,10 +160,12 @@ private:
     Calls calls_;
     Step step_ = Step::accepting;
     grpc::ServerContext context_;
-    grpc::ServerAsyncReaderWriter<wire::ReadReply, wire::ReadRequest> stream_{&context_};
+    grpc::ServerAsyncReaderWriter<grpc::ByteBuffer, grpc::ByteBuffer> stream_{&context_};
     Caller caller_;
+    grpc::ByteBuffer received_;
     wire::ReadRequest request_;
-    wire::ReadReply reply_;
+    grpc::ByteBuffer reply_;
+    std::string head_, tail_;  // kept for their room
     StationService::ReadPass pass_;
 };
 

@@ -12,6 +12,7 @@
 
 namespace {
 
+using netservice::rpc::FrameReadReply;
 using netservice::rpc::ParseReadReply;
 using netservice::rpc::ReadReplyFields;
 using netservice::rpc::ReplyParse;
@@ -113,6 +114,44 @@ TEST(ReadReplyTest, RefusesEntriesLargerThanTheBufferAndBrokenReplies) {
         std::string("\x00\x00", 2),                                            // field number 0
     };
     for (const auto& reply : broken) EXPECT_EQ(Parse(reply, {}, buffer, fields), ReplyParse::malformed);
+}
+
+TEST(ReadReplyTest, AFramedReplyIsTheBytesTheMessageLibraryWrites) {
+    // Defaults left out, a present but empty position kept, values of every varint length.
+    struct Case {
+        uint32_t result;
+        size_t entryBytes;
+        bool withPosition;
+        netservice::LogPosition position;
+        uint32_t bytesAvailable;
+    };
+    const Case cases[] = {
+        {0, 0, false, {false, 0, 0}, 0},
+        {0, 0, true, {false, 0, 0}, 0},
+        {2379, 0, true, {true, 0, 0}, 0},
+        {0, 1, true, {false, 127, 128}, 1},
+        {65535, 32'668, true, {false, 0xFFFF'FFFFull, ~0ull}, 65'535u * 1024u},
+        {0xFFFF'FFFFu, 300, false, {false, 5, 6}, 0xFFFF'FFFFu},
+    };
+    for (const auto& c : cases) {
+        corvid::station::ReadReply reply = Sample(c.entryBytes);
+        reply.set_result(c.result);
+        reply.set_bytes_available(c.bytesAvailable);
+        reply.clear_position();
+        if (c.withPosition) {
+            reply.mutable_position()->set_from_start(c.position.fromStart);
+            reply.mutable_position()->set_offset(c.position.offset);
+            reply.mutable_position()->set_generation(c.position.generation);
+        }
+        ReadReplyFields fields;
+        fields.result = c.result;
+        fields.entryBytes = static_cast<uint32_t>(c.entryBytes);
+        fields.position = c.position;
+        fields.bytesAvailable = c.bytesAvailable;
+        std::string head = "left over", tail = "from before";
+        FrameReadReply(fields, c.withPosition, head, tail);
+        EXPECT_EQ(head + reply.entries() + tail, reply.SerializeAsString()) << c.result << " " << c.entryBytes;
+    }
 }
 
 }  // namespace

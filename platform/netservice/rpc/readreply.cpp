@@ -121,7 +121,44 @@ bool Position(Cursor& cursor, uint64_t length, LogPosition& position) {
     return true;
 }
 
+void PutVarint(std::string& out, uint64_t value) {
+    while (value >= 0x80) {
+        out.push_back(static_cast<char>((value & 0x7F) | 0x80));
+        value >>= 7;
+    }
+    out.push_back(static_cast<char>(value));
+}
+
+void PutKey(std::string& out, uint32_t field, uint32_t wireType) { PutVarint(out, (field << 3) | wireType); }
+
+// A varint field, left out at its default of 0.
+void PutNumber(std::string& out, uint32_t field, uint64_t value) {
+    if (value == 0) return;
+    PutKey(out, field, kVarint);
+    PutVarint(out, value);
+}
+
 }  // namespace
+
+void FrameReadReply(const ReadReplyFields& fields, bool withPosition, std::string& head, std::string& tail) {
+    head.clear();
+    tail.clear();
+    PutNumber(head, kResult, fields.result);
+    if (fields.entryBytes > 0) {
+        PutKey(head, kEntries, kLengthDelimited);
+        PutVarint(head, fields.entryBytes);
+    }
+    if (withPosition) {
+        std::string position;
+        PutNumber(position, kFromStart, fields.position.fromStart ? 1 : 0);
+        PutNumber(position, kOffset, fields.position.offset);
+        PutNumber(position, kGeneration, fields.position.generation);
+        PutKey(tail, kPosition, kLengthDelimited);
+        PutVarint(tail, position.size());
+        tail += position;
+    }
+    PutNumber(tail, kBytesAvailable, fields.bytesAvailable);
+}
 
 ReplyParse ParseReadReply(std::span<const std::span<const uint8_t>> pieces, void* buffer, uint32_t size,
                           ReadReplyFields& fields) {

@@ -1,10 +1,12 @@
 // A read reply taken apart where it lies in the transport's buffers: the
 // entries go straight into the caller's buffer, without a message object and
-// its copy of them in between.
+// its copy of them in between. And the other way: the bytes that frame a
+// reply's entries, so that a service sends the entries from where it read them.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/netservice/backend.h"
 
@@ -27,5 +29,11 @@ enum class ReplyParse { ok, malformed, tooLarge };
 // not known are skipped.
 ReplyParse ParseReadReply(std::span<const std::span<const uint8_t>> pieces, void* buffer, uint32_t size,
                           ReadReplyFields& fields);
+
+// The ReadReply of `fields` as the message library writes it (fields in the
+// order of their numbers, those with their default value left out), less its
+// `fields.entryBytes` bytes of entries: `head` goes before them, `tail` after.
+// Without `withPosition` the reply has no position at all.
+void FrameReadReply(const ReadReplyFields& fields, bool withPosition, std::string& head, std::string& tail);
 
 }  // namespace netservice::rpc
