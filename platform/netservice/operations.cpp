@@ -312,8 +312,15 @@ uint16_t UserGetInfo(const char* target, const char* userName, uint16_t level, s
     if (level != 11) return kInvalidLevel;
     if (!userName || !*userName) return kInvalidParameter;
     if (bufferSize < kUserFixed11) return kBufferTooSmall;
+    // The settings just asked for hold the entry already when it is the caller's
+    // own (a station service tells each caller its own) or the station keeps
+    // them all (a station directory): the station is not asked twice.
     StationUser user;
-    if (uint16_t result = call.station->QueryUser(userName, user)) return result;
+    if (const StationUser* known = call.settings.FindUser(userName)) {
+        user = *known;
+    } else if (uint16_t result = call.station->QueryUser(userName, user)) {
+        return result;
+    }
     privilege = user.privilege;
     std::string name;
     return PlaceTexts(bufferSize, kUserFixed11, {{&name, Utf8ToCodePage(user.name)}});

@@ -68,8 +68,10 @@ TEST_F(RemoteStationTest, SettingsPrivilegeClearAndResizeGoThroughTheService) {
     EXPECT_EQ(info.maxAuditLogKB, 1024);
     EXPECT_EQ(info.comment, "Abteilungsserver Vertrieb");
     uint16_t privilege = 9;
+    const uint64_t callsBefore = serviceA_->calls();
     EXPECT_EQ(NetUserGetInfo("\\\\SERVER1", "ADMIN", 11, 86, privilege), 0);
     EXPECT_EQ(privilege, 2);
+    EXPECT_EQ(serviceA_->calls() - callsBefore, 1u) << "one's own entry comes with the station's settings";
     // Another user's entry is for administrators only: SERVER2 tells ADMIN (a user there) nothing of KRAUSE.
     EXPECT_EQ(NetUserGetInfo("\\\\SERVER2", "KRAUSE", 11, 86, privilege), ResultCode::AccessDenied);
     EXPECT_EQ(NetUserGetInfo("\\\\SERVER1", "NIEMAND", 11, 86, privilege), 2221);
