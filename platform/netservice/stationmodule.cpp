@@ -37,7 +37,10 @@ RemoteStationOpener LoadModule() {
     }
     const std::string path = StationModulePath(program);
     // Its own symbols stay its own: it brings copies of what it uses of the platform.
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The functions of the libraries it brings (gRPC's, some thousands) are bound
+    // when first called, not all at loading; their versions come with their
+    // file names, so a library that does not fit is not found at all.
+    void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!module) {
         const char* reason = dlerror();
         ReportProblem("remote stations cannot be reached: " + std::string(reason ? reason : path));
