@@ -3,6 +3,7 @@
 #include "stationd/answers.h"
 
 #include <grpc/grpc_security_constants.h>
+#include <grpc/slice.h>
 
 #include <algorithm>
 
@@ -215,12 +216,12 @@ void StationService::ReadLog(const Caller& caller, const wire::ReadRequest& requ
     }
     // The entries are read into the buffer they are sent from.
     uint32_t size = std::min(request.max_bytes(), kMaxReadBytes);
-    grpc::Slice room(grpc_slice_malloc(size), grpc::Slice::STEAL_REF);
+    grpc_slice room = grpc_slice_malloc(size);
     uint32_t bytesRead = 0, bytesAvailable = 0;
-    uint16_t result = pass.reader->Read(pass.dir, log, position, const_cast<uint8_t*>(room.begin()), size,
-                                        bytesRead, bytesAvailable);
+    uint16_t result = pass.reader->Read(pass.dir, log, position, GRPC_SLICE_START_PTR(room), size, bytesRead,
+                                        bytesAvailable);
     bytesRead = std::min(bytesRead, size);
-    answer.entries = room.sub(0, bytesRead);
+    answer.entries = grpc::Slice(room, grpc::Slice::STEAL_REF).sub(0, bytesRead);
     if (result == kOk || result == kLogDamaged) {
         pass.next = position;
         pass.continues = true;
