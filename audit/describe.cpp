@@ -193,8 +193,16 @@ bool InsertionNumber(const char* insertion, size_t length, uint32_t& number) {
     return true;
 }
 
-// The made text of `key`, or (on its first use) the text in
-// descriptionBuffer, cleaned, copied into the arena and kept for `key`.
+// The text `make` writes into descriptionBuffer, cleaned there, as `text`.
+template <typename MakeFn>
+void CleanedInBuffer(std::string_view& text, MakeFn make) {
+    make();
+    CleanMessageText(descriptionBuffer.data());
+    text = descriptionBuffer.data();
+}
+
+// The made text of `key`, or (on its first use) the text `make` writes,
+// cleaned, copied into the arena and kept for `key`.
 template <typename MakeFn>
 bool MadeText(uint64_t key, std::string_view& text, bool& kept, MakeFn make) {
     if (const KeptText* found = madeTexts.Find(key)) {
@@ -202,9 +210,8 @@ bool MadeText(uint64_t key, std::string_view& text, bool& kept, MakeFn make) {
         kept = true;
         return true;
     }
-    make();
-    CleanMessageText(descriptionBuffer.data());
-    const std::string_view made(descriptionBuffer.data());
+    std::string_view made;
+    CleanedInBuffer(made, make);
     RecordStore* store = AuditPassStore();
     const char* copy = store ? store->CopyText(made) : nullptr;
     if (!copy || !madeTexts.Add(key, KeptText{copy, static_cast<uint32_t>(made.size())})) return false;
@@ -220,9 +227,7 @@ bool CleanedMessage(uint32_t number, const char* insertion, std::string_view& me
     const size_t insertionLength = insertion ? std::strlen(insertion) : 0;
     uint32_t insertionNumber = 0;
     if (number > 0xFFFF || insertionLength > kCachedInsertionMax || !AuditPassStore()) {
-        LookUpAuditMessage(number, insertion);
-        CleanMessageText(descriptionBuffer.data());
-        message = descriptionBuffer.data();
+        CleanedInBuffer(message, [&] { LookUpAuditMessage(number, insertion); });
         return true;
     }
     if (!InsertionNumber(insertion, insertionLength, insertionNumber)) return false;
@@ -240,9 +245,7 @@ bool CleanedAccessText(const AuditEntry& entry, uint16_t type, std::string_view&
     if (object && !*object) object = nullptr;  // shows as no object
     const size_t objectLength = object ? std::strlen(object) : 0;
     if (objectLength > kCachedInsertionMax || !AuditPassStore()) {
-        WriteAccessText(entry, type);
-        CleanMessageText(descriptionBuffer.data());
-        text = descriptionBuffer.data();
+        CleanedInBuffer(text, [&] { WriteAccessText(entry, type); });
         return true;
     }
     uint32_t objectNumber = 0;

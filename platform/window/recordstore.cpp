@@ -1,4 +1,5 @@
 #include "platform/window/recordstore.h"
+#include "platform/window/textpool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -546,20 +547,21 @@ namespace {
 const TextField& TextFieldAt(const RecordHeader* record, uint32_t offset) {
     return *reinterpret_cast<const TextField*>(reinterpret_cast<const char*>(record) + offset);
 }
+
+size_t HashOfRef(ArenaRef text) { return static_cast<size_t>(text * 0x9E3779B97F4A7C15ull >> 20); }
 }  // namespace
 
 size_t TextRanks::SlotOf(ArenaRef text) const {
     const size_t mask = slots_.size() - 1;
-    size_t at = (text * 0x9E3779B97F4A7C15ull >> 20) & mask;
+    size_t at = HashOfRef(text) & mask;
     while (slots_[at].text && slots_[at].text != text) at = (at + 1) & mask;
     return at;
 }
 
-void TextRanks::Grow() {
-    std::vector<Slot> old(std::max<size_t>(256, slots_.size() * 2), Slot{0, 0});
-    old.swap(slots_);
-    for (const Slot& slot : old)
-        if (slot.text) slots_[SlotOf(slot.text)] = slot;
+bool TextRanks::Grow() {
+    return GrowSlots(
+        slots_, 256, [](const Slot& slot) { return slot.text != 0; },
+        [](const Slot& slot) { return HashOfRef(slot.text); });
 }
 
 bool TextRanks::Build(const RecordStore& store, uint32_t fieldOffset, TextComparator compare, uint32_t maxRanks) {
@@ -589,7 +591,7 @@ bool TextRanks::Build(const RecordStore& store, uint32_t fieldOffset, TextCompar
         if (slots_[at].text) continue;
         slots_[at] = Slot{ref, 0};
         texts.push_back(Text{ref, text});
-        if (++used_ * 2 > slots_.size()) Grow();
+        if (++used_ * 2 > slots_.size() && !Grow()) return false;
     }
     if (anyNull) texts.push_back(Text{0, nullptr});
     std::stable_sort(texts.begin(), texts.end(),

@@ -126,7 +126,8 @@ class TextRanks {
 public:
     using TextComparator = int (*)(const char* a, const char* b);  // null is a text too
     // Collects the texts of the field at `fieldOffset` (a TextField) of
-    // every record and ranks them. False when they need more than `maxRanks` ranks.
+    // every record and ranks them. False when they need more than `maxRanks` ranks
+    // or memory runs out.
     bool Build(const RecordStore& store, uint32_t fieldOffset, TextComparator compare, uint32_t maxRanks);
     // The rank of a text that Build met (of the field of `record`).
     uint32_t RankOf(const RecordHeader* record) const;
@@ -137,7 +138,7 @@ private:
         uint32_t rank;
     };
     size_t SlotOf(ArenaRef text) const;
-    void Grow();
+    bool Grow();  // false when memory runs out
     std::vector<Slot> slots_;  // open addressing by the text's reference; 0 marks a free slot
     size_t used_ = 0;
     uint32_t nullRank_ = 0;

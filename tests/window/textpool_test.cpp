@@ -56,15 +56,13 @@ TEST(TextPool, EqualTextsShareOneCopyInTheArena) {
     EXPECT_STREQ(pool.Intern(store, ""), "");
 }
 
-TEST(TextTable, AKeysOnlyTableKeepsItsTextsOutsideTheArena) {
-    RecordStore store;
+TEST(TextTable, AKeysOnlyTableFindsItsTextsAcrossChunksOfItsOwnMemory) {
     TextTable<int> table;
     bool added = false;
     // More than one chunk of packed memory, and one text longer than a chunk.
     for (int i = 0; i < 5000; ++i) table.FindOrAdd("object " + std::to_string(i) + std::string(20, 'x'), added)->value = i;
     const std::string huge(100000, 'h');
     table.FindOrAdd(huge, added)->value = -1;
-    EXPECT_EQ(store.ArenaBytes(), 0u);
     for (int i = 0; i < 5000; i += 7) {
         auto* entry = table.FindOrAdd("object " + std::to_string(i) + std::string(20, 'x'), added);
         ASSERT_NE(entry, nullptr);
