@@ -27,13 +27,21 @@ session_start() {
   for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
   export DISPLAY=":$(cat "$work/display")"
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  wm_pid=$!
-  for _ in $(seq 600); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
+  # A window manager that dies or hangs while it starts is started again; the
+  # bound only catches one that never comes, whose log then says why.
+  local attempt
+  for attempt in 1 2 3; do
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    wait_until 60 wm_settled
+    wm_running && break
+    echo "openbox attempt $attempt did not come up:" >&2
+    cat "$work/openbox.log" >&2
+    kill "$wm_pid" 2>/dev/null
+    wait "$wm_pid" 2>/dev/null
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb is gone:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
   done
-  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || { echo "openbox did not start" >&2; exit 1; }
+  wm_running || { echo "openbox did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
   screen_height=1024
 }
 
@@ -54,6 +62,16 @@ wait_until() {  # SECONDS COMMAND...
     [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.1
   done
+}
+
+# Whether the window manager runs and has announced itself on the root window.
+wm_running() {
+  kill -0 "$wm_pid" 2>/dev/null && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
+
+# Whether the window manager has come up or has died trying.
+wm_settled() {
+  wm_running || ! kill -0 "$wm_pid" 2>/dev/null
 }
 
 # The window the window manager shows as active.
