@@ -2,9 +2,17 @@
 # viewers, one measured run of a command, and the median of figures.
 # Expects $work (a temporary directory the caller removes).
 
+# Every measured program (the display server and the services included) runs
+# at the same real-time priority when the system allows it, so that the other
+# work of the machine does not cut into a run; REALTIME=0 runs them at the
+# normal priority.
+realtime=()
+if [ "${REALTIME:-1}" != 0 ] && chrt -f 1 true 2>/dev/null; then realtime=(chrt -f 1); fi
+echo "priority: ${realtime[*]:-normal}"
+
 # Starts Xvfb on a free display and exports DISPLAY; stop_display ends it.
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  "${realtime[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
   xvfb=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
   export DISPLAY=:$(cat "$work/display")
@@ -20,7 +28,7 @@ stop_display() {
 measure() {
   local start end painted peak cpu
   start=$EPOCHREALTIME
-  /usr/bin/time -f '%M %U %S' -o "$work/peak" "$@" >/dev/null 2>"$work/trace" || true
+  /usr/bin/time -f '%M %U %S' -o "$work/peak" "${realtime[@]}" "$@" >/dev/null 2>"$work/trace" || true
   end=$EPOCHREALTIME
   painted=$(awk '$1 == "trace" && $2 == "painted" { print $3 }' "$work/trace")
   read -r peak user system < <(tail -n 1 "$work/peak")
