@@ -33,7 +33,7 @@ session_start() {
   for attempt in 1 2 3; do
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
-    wait_until 60 wm_settled
+    wait_until 120 wm_settled
     wm_running && break
     echo "openbox attempt $attempt did not come up:" >&2
     cat "$work/openbox.log" >&2
