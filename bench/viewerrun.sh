@@ -2,12 +2,12 @@
 # viewers, one measured run of a command, and the median of figures.
 # Expects $work (a temporary directory the caller removes).
 
-# Every measured program (the display server and the services included) runs
-# at the same real-time priority when the system allows it, so that the other
-# work of the machine does not cut into a run; REALTIME=0 runs them at the
-# normal priority.
+# REALTIME=1: every measured program (the display server and the services
+# included) runs at the same real-time priority where the system allows it,
+# so that other work of the machine does not cut into a run; REALTIME=0: at
+# the normal priority. A script sets its default in realtime_default.
 realtime=()
-if [ "${REALTIME:-1}" != 0 ] && chrt -f 1 true 2>/dev/null; then realtime=(chrt -f 1); fi
+if [ "${REALTIME:-${realtime_default:-0}}" = 1 ] && chrt -f 1 true 2>/dev/null; then realtime=(chrt -f 1); fi
 echo "priority: ${realtime[*]:-normal}"
 
 # Starts Xvfb on a free display and exports DISPLAY; stop_display ends it.
