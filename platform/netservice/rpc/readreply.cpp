@@ -149,13 +149,15 @@ void FrameReadReply(const ReadReplyFields& fields, bool withPosition, std::strin
         PutVarint(head, fields.entryBytes);
     }
     if (withPosition) {
-        std::string position;
-        PutNumber(position, kFromStart, fields.position.fromStart ? 1 : 0);
-        PutNumber(position, kOffset, fields.position.offset);
-        PutNumber(position, kGeneration, fields.position.generation);
+        // The position's fields take at most 24 bytes, so its length is one
+        // byte, written once they are.
         PutKey(tail, kPosition, kLengthDelimited);
-        PutVarint(tail, position.size());
-        tail += position;
+        const size_t lengthAt = tail.size();
+        tail.push_back('\0');
+        PutNumber(tail, kFromStart, fields.position.fromStart ? 1 : 0);
+        PutNumber(tail, kOffset, fields.position.offset);
+        PutNumber(tail, kGeneration, fields.position.generation);
+        tail[lengthAt] = static_cast<char>(tail.size() - lengthAt - 1);
     }
     PutNumber(tail, kBytesAvailable, fields.bytesAvailable);
 }
